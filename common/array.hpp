@@ -1,0 +1,93 @@
+// 1-based (or any-lower-bound) vectors and column-major matrices, so that code
+// indexes exactly as the algorithms it follows. Bounds are asserted when
+// SUITE_BOUNDS_CHECK is defined (debug and sanitizer builds).
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace common {
+
+#ifdef SUITE_BOUNDS_CHECK
+[[noreturn]] inline void bounds_fail(const char* what, long i, long lo, long hi) {
+  std::fprintf(stderr, "index %s %ld outside %ld..%ld\n", what, i, lo, hi);
+  std::abort();
+}
+#define SUITE_CHECK_INDEX(what, i, lo, hi) \
+  do { if ((i) < (lo) || (i) > (hi)) ::common::bounds_fail(what, i, lo, hi); } while (0)
+#else
+#define SUITE_CHECK_INDEX(what, i, lo, hi) do { } while (0)
+#endif
+
+// Vector indexed lo..hi (default 1..n). Sized once; resizing is for set-up only.
+template <class T>
+class Array1 {
+ public:
+  Array1() = default;
+  explicit Array1(int n, T value = T()) : lo_(1), hi_(n), d_(n > 0 ? n : 0, value) {}
+  Array1(int lo, int hi, T value) : lo_(lo), hi_(hi), d_(hi >= lo ? hi - lo + 1 : 0, value) {}
+
+  void resize(int n, T value = T()) { lo_ = 1; hi_ = n; d_.assign(n > 0 ? n : 0, value); }
+  void resize(int lo, int hi, T value) { lo_ = lo; hi_ = hi; d_.assign(hi >= lo ? hi - lo + 1 : 0, value); }
+  void fill(T value) { for (auto& x : d_) x = value; }
+
+  T& operator()(int i) { SUITE_CHECK_INDEX("i", i, lo_, hi_); return d_[i - lo_]; }
+  const T& operator()(int i) const { SUITE_CHECK_INDEX("i", i, lo_, hi_); return d_[i - lo_]; }
+
+  int lo() const { return lo_; }
+  int hi() const { return hi_; }
+  int size() const { return static_cast<int>(d_.size()); }
+  // Pointer to element i (for passing a contiguous part of the vector).
+  T* at(int i) { SUITE_CHECK_INDEX("i", i, lo_, hi_ + 1); return d_.data() + (i - lo_); }
+  const T* at(int i) const { SUITE_CHECK_INDEX("i", i, lo_, hi_ + 1); return d_.data() + (i - lo_); }
+  T* data() { return d_.data(); }
+  const T* data() const { return d_.data(); }
+
+ private:
+  int lo_ = 1, hi_ = 0;
+  std::vector<T> d_;
+};
+
+// Column-major matrix indexed (1..rows, 1..cols); column j is contiguous.
+template <class T>
+class Array2 {
+ public:
+  Array2() = default;
+  Array2(int rows, int cols, T value = T()) { resize(rows, cols, value); }
+
+  void resize(int rows, int cols, T value = T()) {
+    r_ = rows; c_ = cols;
+    d_.assign(static_cast<std::size_t>(rows > 0 ? rows : 0) * (cols > 0 ? cols : 0), value);
+  }
+  void fill(T value) { for (auto& x : d_) x = value; }
+
+  T& operator()(int i, int j) {
+    SUITE_CHECK_INDEX("row", i, 1, r_); SUITE_CHECK_INDEX("col", j, 1, c_);
+    return d_[static_cast<std::size_t>(j - 1) * r_ + (i - 1)];
+  }
+  const T& operator()(int i, int j) const {
+    SUITE_CHECK_INDEX("row", i, 1, r_); SUITE_CHECK_INDEX("col", j, 1, c_);
+    return d_[static_cast<std::size_t>(j - 1) * r_ + (i - 1)];
+  }
+
+  int rows() const { return r_; }
+  int cols() const { return c_; }
+  T* col(int j) { SUITE_CHECK_INDEX("col", j, 1, c_); return d_.data() + static_cast<std::size_t>(j - 1) * r_; }
+  const T* col(int j) const { SUITE_CHECK_INDEX("col", j, 1, c_); return d_.data() + static_cast<std::size_t>(j - 1) * r_; }
+  T* data() { return d_.data(); }
+  const T* data() const { return d_.data(); }
+
+ private:
+  int r_ = 0, c_ = 0;
+  std::vector<T> d_;
+};
+
+using Vec = Array1<double>;
+using IVec = Array1<int>;
+using FVec = Array1<float>;
+using Mat = Array2<double>;
+using IMat = Array2<int>;
+
+}  // namespace common

@@ -1,0 +1,81 @@
+#include "testsupport/progtest.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#ifndef SUITE_BIN_DIR
+#define SUITE_BIN_DIR ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+std::string scratch_dir(const std::string& name) {
+  fs::path p = fs::temp_directory_path() / ("suite-test-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p.string();
+}
+
+RunResult run_in(const std::string& dir, const std::string& program, const std::string& stdin_text,
+                 const std::string& bin_dir) {
+  std::string exe = program;
+  if (program.find('/') == std::string::npos) {
+    std::string bd = bin_dir.empty() ? std::string(SUITE_BIN_DIR) : bin_dir;
+    exe = bd + "/" + program;
+  }
+  write_file(dir + "/.stdin", stdin_text);
+  std::string cmd = "cd '" + dir + "' && '" + exe + "' < .stdin > .stdout 2> .stderr";
+  int rc = std::system(cmd.c_str());
+  RunResult r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+  r.out = read_file(dir + "/.stdout");
+  r.err = read_file(dir + "/.stderr");
+  return r;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) throw std::runtime_error("cannot read " + path);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  if (!f) throw std::runtime_error("cannot write " + path);
+  f << text;
+}
+
+void copy_file(const std::string& from, const std::string& to) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+bool file_exists(const std::string& path) { return fs::exists(path); }
+
+std::vector<std::string> records(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') {
+      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+}  // namespace testsupport

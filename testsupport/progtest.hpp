@@ -1,0 +1,29 @@
+// Running a program of the suite end to end in a scratch directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct RunResult {
+  int status = -1;   // exit status of the program
+  std::string out;   // standard output
+  std::string err;   // standard error
+};
+
+// A new empty directory for one test (removed and made again if present).
+std::string scratch_dir(const std::string& name);
+// Runs `program` (a name in SUITE_BIN_DIR, or a path) in `dir`, with
+// `stdin_text` as its standard input.
+RunResult run_in(const std::string& dir, const std::string& program, const std::string& stdin_text = "",
+                 const std::string& bin_dir = "");
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+void copy_file(const std::string& from, const std::string& to);
+bool file_exists(const std::string& path);
+// Records of a text, split at CR LF or LF (no line ends kept; a final line
+// end does not make an empty last record).
+std::vector<std::string> records(const std::string& text);
+
+}  // namespace testsupport

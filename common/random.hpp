@@ -1,0 +1,61 @@
+// Uniform random numbers (three generators), the normal quantile function and
+// normal deviates by inversion.
+//
+// State: the two combined generators keep their state in the records SEED2
+// and SEED3, owned by the program's main and lent by reference; RANDLCG keeps
+// its state in the caller's integer. Nothing else survives between calls, and
+// no stream is ever reset within a run.
+#pragma once
+
+#include <cstdint>
+
+namespace common {
+
+// State of RANDCOMB2: the two congruential components. SW1 belongs in
+// 1..2147483562 and SW2 in 1..2147483398; other values are used unchanged
+// (a zero component repeats itself).
+struct SEED2 {
+  std::int32_t SW1 = 1;
+  std::int32_t SW2 = 1;
+};
+
+// Seeds of RANDCOMB3 (control files give them in 1..30000).
+struct SEED3 {
+  std::int32_t IX = 1;
+  std::int32_t IY = 1;
+  std::int32_t IZ = 1;
+};
+
+// SW1 = I1, SW2 = I2. The Monte Carlo mains call SEEDSET(seed, 531919, 531977)
+// once, before the first replication.
+void SEEDSET(SEED2& seed, std::int32_t I1, std::int32_t I2);
+
+// L'Ecuyer's combined generator; advances `seed`. The result is Z/2147483520.0
+// with Z in 1..2147483562, so it lies in [4.66E-10, 1.0000000196]: values of
+// 1 and slightly above do come (NORMQUANT rejects them).
+double RANDCOMB2(SEED2& seed);
+
+// Wichmann-Hill (AS 183); advances all three seeds. Result in [0, 1); 0 can
+// come (NORMQUANT rejects it).
+double RANDCOMB3(SEED3& seed);
+
+// Multiplicative congruential generator (16807, 2**31 - 1): ISEED becomes the
+// new state, U = ISEED/2147483647 in (0, 1). A state of 0 stays 0 (U = 0).
+void RANDLCG(std::int32_t& ISEED, double& U);
+
+// P-quantile of the standard normal distribution (AS 241, PPND16).
+// IFAULT = 0, or 1 with result 0 when P <= 0 or P >= 1. IFAULT is always
+// written.
+double NORMQUANT(double P, int& IFAULT);
+
+// Standard normal deviate by the callers' rule: draw a uniform, take
+// NORMQUANT of it; while NORMQUANT reports a fault, draw a new uniform and try
+// again. A rejected uniform is consumed (all later draws shift by one).
+// The caller scales: innovation = sqrt(variance) * normal_deviate(seed).
+// A stream that gives only faults never ends the loop: SEED3 = (0, 0, 0)
+// always gives 0 and SEED2 = (0, 0) always gives 1.0000000196, so the mains
+// reject such seeds when they read them.
+double normal_deviate(SEED2& seed);  // uniforms from RANDCOMB2
+double normal_deviate(SEED3& seed);  // uniforms from RANDCOMB3
+
+}  // namespace common

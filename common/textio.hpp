@@ -1,6 +1,28 @@
 // Text records: numbered channels, free-form reading, fixed name fields,
 // formatted and free-form writing, stop, pause and the run-time error report.
 // Every file and console record of every program passes through here.
+//
+// Line ends: records written to files end with carriage return and line feed;
+// records written to the console (standard output) end with "\n". Reading
+// accepts CR LF and LF alone; lines of any length are read whole.
+// Console output is flushed at the end of every WRITE on it, before any read
+// of standard input, before a pause runs its command, and at exit.
+//
+// Numbers of the F run-time errors (report "run-time error F<n>: <STMT>(<file>)"):
+//   6401  OPEN: the file cannot be opened or created (or is a directory)
+//   6402  OPEN: blank name, no argument left and no answer on the console
+//   6403  a unit number outside 0..99, or a READ/WRITE on a unit not open
+//   6501  READ: end of file before the list is full
+//   6502  READ: not an integer constant where an integer item stands
+//   6503  READ: not a real constant where a real item stands
+//   6504  READ: a constant beyond the range of its item
+//   6505  READ: the system reports a read failure
+//   6601  WRITE: the system reports a write failure (disk full)
+//   6602  WRITE: an item does not suit its edit descriptor
+//   6603  a format text that cannot be used (WRITE, or READ of a run-time format)
+//   6604  a format with no data item while items remain
+//   6701  CLOSE: the system reports a failure when the file is closed
+//   6901  RUN(<program>): an exception escaped the program's body
 #pragma once
 
 #include <complex>
@@ -30,6 +52,7 @@ void CLOSE(int unit);
 std::string channel_name(int unit);
 // Line number (1-based) of the last record read on `unit`: for messages.
 int channel_line(int unit);
+// Opening a unit that is already open closes it first. Units are 0..99.
 
 // ---------------------------------------------------------------- reading
 // One item of a free-form READ list: a reference to an int, double or float,
@@ -74,13 +97,23 @@ std::string READ_FIELD(int unit, int width);
 // One record read with a run-time format holding one real data item (for
 // example "(F10.4)" or "(E25.16)"): the value of that field as single
 // precision. Blanks in the field are ignored; an all-blank field is zero.
+// nX skips columns, a slash goes to the next record, the first Fw.d, Ew.d or
+// Dw.d reads the value; a line shorter than the field reads as blank-filled;
+// a field without a decimal point takes its last d digits as the decimals.
+// Literals, Iw and Aw in such a format: run-time error F6603.
 class Format;
 float READ_FMT_REAL(int unit, const Format& fmt);
 
 // ---------------------------------------------------------------- writing
 // A parsed format text. Parsing happens once per text: write() keeps parsed
 // formats in a cache keyed by the text, and a run-time format can be parsed
-// explicitly. A text that is not a valid format: run-time error naming it.
+// explicitly. A text that is not a valid format: run-time error F6603 naming
+// the text and what was expected, raised when the format is first used (so
+// the report names the statement and file). Items: 'literal' ('' inside is
+// one apostrophe), nX, /, Iw, Fw.d, Ew.d, Dw.d, Aw, with repeat counts in
+// front of data items; upper or lower case; blanks outside literals ignored;
+// commas between items (optional next to a slash or a literal); text after
+// the closing parenthesis ignored. Anything else is an error.
 class Format {
  public:
   explicit Format(std::string_view text);
@@ -137,12 +170,16 @@ inline OutItem out_range(const FVec& v, int first, int last) {
 }
 
 // Formatted WRITE on `unit` (CONSOLE: standard output, first character of
-// each record taken as carriage control and not shown).
+// each record taken as carriage control and not shown). Integer items go to
+// Iw, real items to Fw.d/Ew.d/Dw.d, texts to Aw; any other pairing: F6602.
 void WRITE(int unit, const Format& fmt, std::initializer_list<OutItem> items);
 inline void WRITE(int unit, std::string_view fmt, std::initializer_list<OutItem> items = {}) {
   WRITE(unit, format(fmt), items);
 }
-// Free-form WRITE on `unit`.
+// Free-form WRITE on `unit`: one blank, then each integer in 11 columns, each
+// double in 24, each float in 15 (one more column for every number after the
+// first), complex values in 33, texts as they are; lines of at most 79
+// columns (a number that does not fit starts a new record, a text is split).
 void WRITE_FREE(int unit, std::initializer_list<OutItem> items);
 
 // The records one formatted / free-form WRITE would produce, without the line
@@ -151,12 +188,16 @@ std::string format_text(const Format& fmt, std::initializer_list<OutItem> items)
 std::string free_text(std::initializer_list<OutItem> items);
 
 // ---------------------------------------------------------------- program end
-// "Stop - Program terminated.", close every file, exit status 0.
+// Close every file, end a console line in progress, write
+// "Stop - Program terminated.", exit status 0.
 [[noreturn]] void STOP();
 // "Return code " and the code, close every file, exit with the code.
 [[noreturn]] void STOP_CODE(int code);
-// Pause with the default prompt, or with `message`; a console line of two or
-// more characters (after trailing blanks) is run by the system shell.
+// Pause with the default prompt, or with `message`; reads one console line
+// (up to 128 characters kept); when two or more characters remain after its
+// trailing blanks and tabs, the files are flushed and the line is run by the
+// system shell (std::system); then the program goes on, whatever the
+// command's outcome. End of input goes on as after an empty line.
 void PAUSE();
 void PAUSE(std::string_view message);
 
@@ -179,7 +220,10 @@ double EXP(double x);
 
 // Program entry: records the command-line arguments (for blank file names),
 // arms the floating-point traps (divide by zero, invalid, overflow), runs
-// `body`, and turns any escape into the run-time error path. Every main is
+// `body`, and turns any escape into the run-time error path (F6901). A trap
+// reports M6103 (divide by zero), M6101 (invalid) or M6104 (overflow) after
+// flushing and closing the files. A body that returns without a stop: files
+// closed, status 0, no message. Every main is
 //   int main(int argc, char** argv) { return common::run_program(argc, argv, BODY); }
 int run_program(int argc, char** argv, void (*body)());
 

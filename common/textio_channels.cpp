@@ -1,0 +1,312 @@
+// Numbered channels: opening by name, line input, buffered record output,
+// closing, and the console.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "common/textio.hpp"
+#include "common/textio_internal.hpp"
+
+namespace common {
+namespace textio {
+namespace {
+
+constexpr int kUnits = 100;
+constexpr std::size_t kFlushAt = 1 << 16;
+
+Channel* table[kUnits];  // owned; never freed while the program runs
+bool console_mid_line = false;
+
+Channel& console_channel() {
+  static Channel* c = [] {
+    auto* ch = new Channel;
+    ch->unit = CONSOLE;
+    ch->name = "console";
+    ch->console = true;
+    ch->fd_in = 0;
+    ch->fd_out = 1;
+    ch->cut = true;
+    return ch;
+  }();
+  return *c;
+}
+
+// Writes all of [p, p+n) on fd; 0 or the errno of the failure.
+int write_all(int fd, const char* p, std::size_t n) noexcept {
+  while (n > 0) {
+    ssize_t k = ::write(fd, p, n);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    p += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  return 0;
+}
+
+std::string unit_text(int unit) { return "unit " + std::to_string(unit); }
+
+// Flushes a file channel; failure ends the run.
+void flush_file(Channel& ch) {
+  if (ch.out.empty() || ch.fd_out < 0) return;
+  int err = write_all(ch.fd_out, ch.out.data(), ch.out.size());
+  ch.out.clear();
+  if (err != 0) {
+    io_error(Stmt::WRITE, E_SYSWRITE, ch.unit, ch.name, std::string("the record cannot be written: ") + std::strerror(err));
+  }
+}
+
+std::string trim_blanks(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string(s.substr(0, n));
+}
+
+std::vector<std::string> arguments;
+std::size_t next_arg = 0;
+
+}  // namespace
+
+void set_arguments(int argc, char** argv) {
+  arguments.clear();
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  next_arg = 0;
+}
+
+bool next_argument(std::string& name) {
+  while (next_arg < arguments.size()) {
+    name = trim_blanks(arguments[next_arg++]);
+    if (!name.empty()) return true;
+  }
+  return false;
+}
+
+Channel& reading(int unit, Stmt stmt) {
+  if (unit == CONSOLE) {
+    flush_console();
+    return console_channel();
+  }
+  if (unit < 0 || unit >= kUnits || table[unit] == nullptr) {
+    io_error(stmt, E_UNIT, unit, unit_text(unit), unit_text(unit) + " is not open");
+  }
+  Channel& ch = *table[unit];
+  flush_file(ch);
+  return ch;
+}
+
+Channel& writing(int unit) {
+  if (unit == CONSOLE) return console_channel();
+  if (unit < 0 || unit >= kUnits || table[unit] == nullptr) {
+    io_error(Stmt::WRITE, E_UNIT, unit, unit_text(unit), unit_text(unit) + " is not open");
+  }
+  Channel& ch = *table[unit];
+  if (!ch.cut) {
+    // The first record written replaces the file from the position reached
+    // by reading (its start when nothing was read).
+    if (ch.ro_errno != 0) {
+      io_error(Stmt::WRITE, E_SYSWRITE, unit, ch.name, std::string("the file cannot be written: ") + std::strerror(ch.ro_errno));
+    }
+    if (!ch.append && ch.regular) {
+      if (::ftruncate(ch.fd_out, static_cast<off_t>(ch.consumed)) != 0 ||
+          ::lseek(ch.fd_out, static_cast<off_t>(ch.consumed), SEEK_SET) < 0) {
+        io_error(Stmt::WRITE, E_SYSWRITE, unit, ch.name, std::string("the file cannot be rewritten: ") + std::strerror(errno));
+      }
+    }
+    ch.in_pos = ch.in_end = 0;
+    ch.in_eof = true;  // nothing follows what this run writes
+    ch.cut = true;
+  }
+  return ch;
+}
+
+bool next_line(Channel& ch, std::string_view& line) {
+  for (;;) {
+    const char* start = ch.in.data() + ch.in_pos;
+    std::size_t avail = ch.in_end - ch.in_pos;
+    const void* nl = avail > 0 ? std::memchr(start, '\n', avail) : nullptr;
+    if (nl != nullptr || (ch.in_eof && avail > 0)) {
+      std::size_t len = nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : avail;
+      std::size_t take = nl != nullptr ? len + 1 : len;
+      if (len > 0 && start[len - 1] == '\r') --len;
+      line = std::string_view(start, len);
+      ch.in_pos += take;
+      ch.consumed += static_cast<long long>(take);
+      ++ch.line;
+      return true;
+    }
+    if (ch.in_eof) return false;
+    if (ch.in_pos > 0) {
+      std::memmove(ch.in.data(), start, avail);
+      ch.in_end = avail;
+      ch.in_pos = 0;
+    }
+    if (ch.in_end == ch.in.size()) ch.in.resize(ch.in.empty() ? kFlushAt : ch.in.size() * 2);
+    ssize_t k = ::read(ch.fd_in, ch.in.data() + ch.in_end, ch.in.size() - ch.in_end);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      io_error(Stmt::READ, E_SYSREAD, ch.unit, ch.name, std::string("the file cannot be read: ") + std::strerror(err));
+    }
+    if (k == 0) {
+      ch.in_eof = true;
+    } else {
+      ch.in_end += static_cast<std::size_t>(k);
+    }
+  }
+}
+
+void after_write(Channel& ch) {
+  if (ch.console) {
+    flush_console();
+  } else if (ch.out.size() >= kFlushAt) {
+    flush_file(ch);
+  }
+}
+
+void flush_console() {
+  std::fflush(stdout);
+  Channel& c = console_channel();
+  if (!c.out.empty()) {
+    (void)write_all(1, c.out.data(), c.out.size());  // a closed console loses its lines
+    c.out.clear();
+  }
+}
+
+void console_text(std::string_view s) {
+  flush_console();
+  (void)write_all(1, s.data(), s.size());
+  if (!s.empty()) console_mid_line = s.back() != '\n';
+}
+
+void end_console_line() {
+  if (console_mid_line) console_text("\n");
+}
+
+bool console_line(std::string& s, std::size_t maxlen) {
+  flush_console();
+  std::string_view line;
+  Channel& c = console_channel();
+  if (!next_line(c, line)) return false;
+  console_mid_line = false;  // the operator's line end ends the prompt's line
+  s.assign(line.substr(0, maxlen));
+  return true;
+}
+
+void shutdown_quietly() noexcept {
+  for (Channel* ch : table) {
+    if (ch == nullptr || ch->fd_out < 0) continue;
+    if (!ch->out.empty() && ch->ro_errno == 0) (void)write_all(ch->fd_out, ch->out.data(), ch->out.size());
+    ch->out.clear();
+    ::close(ch->fd_out);
+    ch->fd_out = ch->fd_in = -1;
+  }
+  Channel& c = console_channel();
+  if (!c.out.empty()) (void)write_all(1, c.out.data(), c.out.size());
+  c.out.clear();
+  if (console_mid_line) (void)write_all(1, "\n", 1);
+  console_mid_line = false;
+}
+
+void flush_files() {
+  for (Channel* ch : table)
+    if (ch != nullptr) flush_file(*ch);
+}
+
+void shutdown_all() {
+  for (int u = 0; u < kUnits; ++u) CLOSE(u);
+  flush_console();
+}
+
+}  // namespace textio
+
+using namespace textio;
+
+void OPEN(int unit, std::string_view name_field, bool append) {
+  if (unit < 0 || unit >= kUnits) {
+    io_error(Stmt::OPEN, E_UNIT, unit, trim_blanks(name_field), "unit " + std::to_string(unit) + " outside 0..99");
+  }
+  std::string name = trim_blanks(name_field);
+  if (name.empty() && !next_argument(name)) {
+    for (;;) {
+      end_console_line();
+      console_text("File name missing or blank - please enter file name\n");
+      console_text("UNIT " + std::to_string(unit) + "? ");
+      std::string answer;
+      if (!console_line(answer, 260)) {
+        io_error(Stmt::OPEN, E_NONAME, unit, "",
+                 "blank file name for unit " + std::to_string(unit) + " and no answer on the console");
+      }
+      name = trim_blanks(answer);
+      if (!name.empty()) break;
+    }
+  }
+  CLOSE(unit);
+  int flags = O_RDWR | O_CREAT | O_CLOEXEC | (append ? O_APPEND : 0);
+  int fd = ::open(name.c_str(), flags, 0666);
+  int ro_errno = 0;
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    ro_errno = errno;
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);  // a file only read may be read-only
+  }
+  if (fd < 0) {
+    int err = errno;
+    io_error(Stmt::OPEN, E_OPEN, unit, name, std::string("the file cannot be opened or created: ") + std::strerror(err));
+  }
+  struct stat st {};
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    io_error(Stmt::OPEN, E_OPEN, unit, name, "the name is a directory, not a file");
+  }
+  auto* ch = new Channel;
+  ch->unit = unit;
+  ch->name = name;
+  ch->fd_in = ch->fd_out = fd;
+  ch->append = append;
+  ch->regular = regular;
+  ch->cut = append;  // appending never cuts
+  ch->ro_errno = ro_errno;
+  ch->out.reserve(kFlushAt + 4096);
+  table[unit] = ch;
+}
+
+void CLOSE(int unit) {
+  if (unit < 0 || unit >= kUnits || table[unit] == nullptr) return;
+  std::unique_ptr<Channel> ch(table[unit]);
+  if (!ch->out.empty()) {
+    int err = ch->ro_errno != 0 ? ch->ro_errno : write_all(ch->fd_out, ch->out.data(), ch->out.size());
+    ch->out.clear();
+    if (err != 0) {
+      ::close(ch->fd_out);
+      table[unit] = nullptr;
+      io_error(Stmt::WRITE, E_SYSWRITE, unit, ch->name, std::string("the record cannot be written: ") + std::strerror(err));
+    }
+  }
+  int rc = ::close(ch->fd_out);
+  table[unit] = nullptr;
+  if (rc != 0) {
+    int err = errno;
+    io_error(Stmt::CLOSE, E_CLOSE, unit, ch->name, std::string("the file cannot be closed: ") + std::strerror(err));
+  }
+}
+
+std::string channel_name(int unit) {
+  if (unit == CONSOLE) return console_channel().name;
+  if (unit < 0 || unit >= kUnits || table[unit] == nullptr) return "";
+  return table[unit]->name;
+}
+
+int channel_line(int unit) {
+  if (unit == CONSOLE) return console_channel().line;
+  if (unit < 0 || unit >= kUnits || table[unit] == nullptr) return 0;
+  return table[unit]->line;
+}
+
+}  // namespace common

@@ -1,0 +1,185 @@
+// Internals shared by the textio_*.cpp files: channel state, the record sink
+// of the writers, the parsed format and the decimal digits of a number.
+// Not for use outside the text layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/textio.hpp"
+
+namespace common {
+
+namespace textio {
+
+// Error numbers (listed in textio.hpp).
+enum : int {
+  E_OPEN = 6401, E_NONAME = 6402, E_UNIT = 6403,
+  E_EOF = 6501, E_INT = 6502, E_REAL = 6503, E_RANGE = 6504, E_SYSREAD = 6505,
+  E_SYSWRITE = 6601, E_KIND = 6602, E_FORMAT = 6603, E_NODATA = 6604,
+  E_CLOSE = 6701, E_ESCAPE = 6901,
+};
+
+// One open channel (a file, or the console).
+struct Channel {
+  int unit = 0;
+  std::string name;
+  bool console = false;
+  int fd_in = -1, fd_out = -1;  // the same descriptor for a file
+  bool append = false;
+  bool regular = false;         // a regular file (devices are never cut)
+  bool cut = false;             // the first write has cut the file
+  int ro_errno = 0;             // errno of the read-write open, when opened read-only
+  // input
+  std::vector<char> in;
+  std::size_t in_pos = 0, in_end = 0;
+  bool in_eof = false;
+  long long consumed = 0;       // bytes of the file taken by the records read
+  int line = 0;                 // records read
+  // output
+  std::string out;
+};
+
+// The channel of `unit` for reading / writing (run-time error F6403 when not
+// open). CONSOLE is always open.
+Channel& reading(int unit, Stmt stmt);
+Channel& writing(int unit);
+// Next line of `ch` without its line end; false at end of file. The view
+// stays valid until the next call on the channel.
+bool next_line(Channel& ch, std::string_view& line);
+// After a WRITE statement: console flushed, a file flushed when its buffer is
+// large. Flushing failures end the run (F6601).
+void after_write(Channel& ch);
+// Flush and close every channel, ignoring failures (the error path).
+// Safe in a signal handler: only write() and close().
+void shutdown_quietly() noexcept;
+// Flush every file channel, reporting failures (before a pause's command).
+void flush_files();
+// Flush and close every channel, reporting failures (normal stop).
+void shutdown_all();
+// Ends a console line in progress (a prompt awaiting its answer).
+void end_console_line();
+void flush_console();
+// Reads one console line (up to `maxlen` characters kept); false at end of input.
+bool console_line(std::string& s, std::size_t maxlen);
+void console_text(std::string_view s);  // console text written at once, no line end added
+
+// Records being built by a writer: the file form (CR LF), the console form
+// (first character dropped, "\n") or the text form of format_text (records
+// joined by '\n').
+struct Sink {
+  enum Mode : std::uint8_t { File, Console, Text };
+  std::string& out;
+  Mode mode;
+  std::size_t rec_start = 0;
+  int records = 0;
+  Sink(std::string& o, Mode m) : out(o), mode(m) {}
+  void begin() {
+    if (mode == Text && records > 0) out.push_back('\n');
+    rec_start = out.size();
+  }
+  void end() {
+    if (mode == Console) {
+      if (out.size() > rec_start) out.erase(rec_start, 1);
+      out.push_back('\n');
+    } else if (mode == File) {
+      out.append("\r\n");
+    }
+    ++records;
+  }
+  std::size_t column() const { return out.size() - rec_start; }
+};
+
+// Where a writer's errors are reported.
+struct Where {
+  Stmt stmt;
+  int unit;
+  std::string_view file;
+};
+
+}  // namespace textio
+
+// One item of a parsed format.
+struct FmtItem {
+  enum Kind : std::uint8_t { Lit, Skip, Slash, I, F, E, D, A };
+  Kind kind;
+  int rep = 1;   // repeat count (data items)
+  int w = 0;     // width, or the count of nX
+  int d = 0;     // decimals
+  std::uint32_t off = 0, len = 0;  // literal text in Impl::lits
+};
+
+struct Format::Impl {
+  std::string text;        // the format text as given
+  std::vector<FmtItem> items;
+  std::string lits;        // literal texts
+  bool has_data = false;
+  std::string error;       // empty when the text is a usable format
+  std::string shown() const;  // the text for messages (trailing blanks removed)
+};
+
+namespace textio {
+
+// The decimal digits of a finite number rounded to `sig` significant digits:
+// |x| = 0.dig[0] dig[1] ... dig[sig-1] x 10^exp. Zero: zero = true.
+struct Decimal {
+  char dig[24];
+  int n = 0;
+  int exp = 0;
+  bool neg = false;
+  bool zero = false;
+};
+void to_decimal(double x, int sig, Decimal& d);
+
+// Walks the output items one scalar at a time (ranges expanded).
+struct Cursor {
+  const OutItem* it;
+  const OutItem* end;
+  int k = 0;
+  Cursor(const OutItem* b, const OutItem* e) : it(b), end(e) { skip_empty(); }
+  void skip_empty() {
+    while (it != end && (it->kind() == OutItem::IntArr || it->kind() == OutItem::DblArr || it->kind() == OutItem::FltArr) &&
+           k >= it->count()) {
+      ++it;
+      k = 0;
+    }
+  }
+  bool done() const { return it == end; }
+  // Kind of the next scalar (arrays give their element kind).
+  OutItem::Kind kind() const {
+    switch (it->kind()) {
+      case OutItem::IntArr: return OutItem::Int;
+      case OutItem::DblArr: return OutItem::Dbl;
+      case OutItem::FltArr: return OutItem::Flt;
+      default: return it->kind();
+    }
+  }
+  int i() const { return it->kind() == OutItem::IntArr ? static_cast<const int*>(it->arr())[k] : it->i(); }
+  double d() const { return it->kind() == OutItem::DblArr ? static_cast<const double*>(it->arr())[k] : it->d(); }
+  float f() const { return it->kind() == OutItem::FltArr ? static_cast<const float*>(it->arr())[k] : it->f(); }
+  void next() {
+    OutItem::Kind k0 = it->kind();
+    if (k0 == OutItem::IntArr || k0 == OutItem::DblArr || k0 == OutItem::FltArr) {
+      ++k;
+    } else {
+      ++it;
+      k = 0;
+    }
+    skip_empty();
+  }
+};
+
+// Formatted write of `items` with `f` into `s`.
+void write_formatted(Sink& s, const Format::Impl& f, std::initializer_list<OutItem> items, const Where& where);
+// Free-form write of `items` into `s`.
+void write_free(Sink& s, std::initializer_list<OutItem> items);
+
+// Remaining command-line arguments (for blank file names).
+void set_arguments(int argc, char** argv);
+bool next_argument(std::string& name);
+
+}  // namespace textio
+}  // namespace common

@@ -1,0 +1,316 @@
+// Reading records: free-form (list-directed) READ, fixed name fields, and one
+// real per record with a run-time format.
+#include <cerrno>
+#include <cfenv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "common/textio.hpp"
+#include "common/textio_internal.hpp"
+
+namespace common {
+namespace textio {
+namespace {
+
+// The found text for a message (long tokens shortened).
+std::string quoted(std::string_view t) {
+  if (t.size() > 40) return "'" + std::string(t.substr(0, 40)) + "...'";
+  return "'" + std::string(t) + "'";
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Optionally signed integer constant.
+bool int_syntax(std::string_view t) {
+  std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+  if (i >= t.size()) return false;
+  for (; i < t.size(); ++i)
+    if (!is_digit(t[i])) return false;
+  return true;
+}
+
+// Optionally signed integer or real constant with an optional exponent
+// introduced by E or D.
+bool real_syntax(std::string_view t) {
+  std::size_t i = 0, n = t.size();
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < n && is_digit(t[i])) ++i, ++digits;
+  if (i < n && t[i] == '.') {
+    ++i;
+    while (i < n && is_digit(t[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t ed = 0;
+    while (i < n && is_digit(t[i])) ++i, ++ed;
+    if (ed == 0) return false;
+  }
+  return i == n;
+}
+
+// Decimal text to double or float, correctly rounded, with the traps held
+// (an overflow gives an infinity here and is reported as out of range).
+std::string scratch;
+double to_double(std::string_view t) {
+  scratch.assign(t);
+  for (char& c : scratch)
+    if (c == 'D' || c == 'd') c = 'E';
+  std::fenv_t env;
+  std::feholdexcept(&env);
+  double v = std::strtod(scratch.c_str(), nullptr);
+  std::fesetenv(&env);
+  return v;
+}
+float to_float(std::string_view t) {
+  scratch.assign(t);
+  for (char& c : scratch)
+    if (c == 'D' || c == 'd') c = 'E';
+  std::fenv_t env;
+  std::feholdexcept(&env);
+  float v = std::strtof(scratch.c_str(), nullptr);
+  std::fesetenv(&env);
+  return v;
+}
+
+// Walks the read items one scalar at a time (ranges expanded).
+struct InCursor {
+  const InItem* it;
+  const InItem* end;
+  int k = 0;
+  int index = 1;  // 1-based position in the whole list
+  int total = 0;
+  InCursor(const InItem* b, const InItem* e) : it(b), end(e) {
+    for (const InItem* x = b; x != e; ++x) total += x->count() > 0 ? x->count() : 0;
+    skip_empty();
+  }
+  void skip_empty() {
+    while (it != end && k >= it->count()) {
+      ++it;
+      k = 0;
+    }
+  }
+  bool done() const { return it == end; }
+  void next() {
+    ++k;
+    ++index;
+    skip_empty();
+  }
+};
+
+struct Reader {
+  Channel& ch;
+  std::string_view line;
+
+  [[noreturn]] void fail(int number, const std::string& msg) { io_error(Stmt::READ, number, ch.unit, ch.name, msg); }
+
+  [[noreturn]] void end_of_file(const InCursor& c) {
+    std::string where = ch.line == 0 ? "the file is empty" : "after line " + std::to_string(ch.line);
+    if (c.total == 0) fail(E_EOF, "end of file: a line expected (" + where + ")");
+    fail(E_EOF, "end of file: item " + std::to_string(c.index) + " of " + std::to_string(c.total) + " expected (" +
+                    where + ")");
+  }
+
+  void assign(const InCursor& c, std::string_view tok, std::size_t col) {
+    std::string at = " at line " + std::to_string(ch.line) + " column " + std::to_string(col + 1);
+    auto bad = [&](int number, const char* what) {
+      fail(number, std::string(what) + " expected for item " + std::to_string(c.index) + ", found " + quoted(tok) + at);
+    };
+    switch (c.it->kind()) {
+      case InItem::Int: {
+        if (!int_syntax(tok)) bad(E_INT, "integer");
+        errno = 0;
+        scratch.assign(tok);
+        long v = std::strtol(scratch.c_str(), nullptr, 10);
+        if (errno == ERANGE || v > INT_MAX || v < INT_MIN) {
+          fail(E_RANGE, "integer " + quoted(tok) + " for item " + std::to_string(c.index) + " beyond the range " +
+                            std::to_string(INT_MIN) + ".." + std::to_string(INT_MAX) + at);
+        }
+        static_cast<int*>(c.it->ptr())[c.k] = static_cast<int>(v);
+        break;
+      }
+      case InItem::Dbl: {
+        if (!real_syntax(tok)) bad(E_REAL, "real");
+        double v = to_double(tok);
+        if (!std::isfinite(v)) {
+          fail(E_RANGE, "real " + quoted(tok) + " for item " + std::to_string(c.index) + " beyond the double-precision range" + at);
+        }
+        static_cast<double*>(c.it->ptr())[c.k] = v;
+        break;
+      }
+      case InItem::Flt: {
+        if (!real_syntax(tok)) bad(E_REAL, "real");
+        float v = to_float(tok);
+        if (!std::isfinite(v)) {
+          fail(E_RANGE, "real " + quoted(tok) + " for item " + std::to_string(c.index) + " beyond the single-precision range" + at);
+        }
+        static_cast<float*>(c.it->ptr())[c.k] = v;
+        break;
+      }
+    }
+  }
+
+  void read_list(std::initializer_list<InItem> items) {
+    InCursor c(items.begin(), items.end());
+    if (!next_line(ch, line)) end_of_file(c);
+    std::size_t pos = 0;
+    bool after_comma = true;  // a comma before the first value is a null value
+    while (!c.done()) {
+      while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+      if (pos >= line.size()) {  // a line end separates like a blank
+        if (!next_line(ch, line)) end_of_file(c);
+        pos = 0;
+        continue;
+      }
+      char ch0 = line[pos];
+      if (ch0 == ',') {
+        ++pos;
+        if (after_comma) c.next();  // null value: the item keeps its value
+        after_comma = true;
+        continue;
+      }
+      if (ch0 == '/') return;  // the READ ends; unfilled items keep their values
+      std::size_t b = pos;
+      while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != ',' && line[pos] != '/') ++pos;
+      std::string_view tok = line.substr(b, pos - b);
+      after_comma = false;
+      std::size_t star = tok.find('*');
+      if (star == std::string_view::npos) {
+        assign(c, tok, b);
+        c.next();
+        continue;
+      }
+      std::string_view rs = tok.substr(0, star);
+      std::string_view value = tok.substr(star + 1);
+      long r = 0;
+      bool ok = !rs.empty() && rs.size() <= 9;
+      for (char d : rs) {
+        if (!is_digit(d)) ok = false;
+        r = r * 10 + (d - '0');
+      }
+      if (!ok || r < 1) {
+        fail(E_INT, "repeat count r of r*c expected for item " + std::to_string(c.index) + ", found " + quoted(tok) +
+                        " at line " + std::to_string(ch.line) + " column " + std::to_string(b + 1));
+      }
+      for (long i = 0; i < r && !c.done(); ++i) {
+        if (!value.empty()) assign(c, value, b + star + 1);
+        c.next();  // r* alone: r null values
+      }
+    }
+    // The list is full: the rest of the line is skipped.
+  }
+};
+
+// A numeric field of a run-time format read as single precision: blanks
+// ignored, all blanks zero, without a decimal point the last d digits are
+// decimals.
+bool field_value(std::string_view field, int d, float& v) {
+  std::string s;
+  for (char c : field)
+    if (c != ' ') s.push_back(c);
+  if (s.empty()) {
+    v = 0.0f;
+    return true;
+  }
+  std::size_t i = 0, n = s.size();
+  std::string mant;
+  if (s[i] == '+' || s[i] == '-') mant.push_back(s[i++]);
+  std::size_t digits = 0;
+  bool point = false;
+  while (i < n && is_digit(s[i])) mant.push_back(s[i++]), ++digits;
+  if (i < n && s[i] == '.') {
+    point = true;
+    mant.push_back(s[i++]);
+    while (i < n && is_digit(s[i])) mant.push_back(s[i++]), ++digits;
+  }
+  if (digits == 0) return false;
+  long e = 0;
+  if (i < n) {
+    if (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd') ++i;
+    else if (s[i] != '+' && s[i] != '-') return false;
+    bool neg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    std::size_t ed = 0;
+    while (i < n && is_digit(s[i])) {
+      if (e < 100000) e = e * 10 + (s[i] - '0');
+      ++i, ++ed;
+    }
+    if (ed == 0 || i != n) return false;
+    if (neg) e = -e;
+  }
+  if (!point) e -= d;
+  mant += "E" + std::to_string(e);
+  v = to_float(mant);
+  return true;
+}
+
+}  // namespace
+}  // namespace textio
+
+using namespace textio;
+
+void READ(int unit, std::initializer_list<InItem> items) {
+  Reader r{reading(unit, Stmt::READ), {}};
+  r.read_list(items);
+}
+
+std::string READ_FIELD(int unit, int width) {
+  Channel& ch = reading(unit, Stmt::READ);
+  std::string_view line;
+  if (!next_line(ch, line)) {
+    io_error(Stmt::READ, E_EOF, unit, ch.name,
+             "end of file: a line of text expected (" +
+                 (ch.line == 0 ? std::string("the file is empty") : "after line " + std::to_string(ch.line)) + ")");
+  }
+  std::string s(line.substr(0, static_cast<std::size_t>(width > 0 ? width : 0)));
+  if (static_cast<int>(s.size()) < width) s.append(static_cast<std::size_t>(width) - s.size(), ' ');
+  return s;
+}
+
+float READ_FMT_REAL(int unit, const Format& fmt) {
+  Channel& ch = reading(unit, Stmt::READ);
+  const Format::Impl& f = fmt.impl();
+  auto fail = [&](int number, const std::string& msg) { io_error(Stmt::READ, number, unit, ch.name, msg); };
+  if (!f.error.empty()) fail(E_FORMAT, "format " + f.shown() + " cannot be used: " + f.error);
+  std::string_view line;
+  auto next = [&] {
+    if (!next_line(ch, line)) {
+      fail(E_EOF, "end of file: a value expected (" +
+                      (ch.line == 0 ? std::string("the file is empty") : "after line " + std::to_string(ch.line)) + ")");
+    }
+  };
+  next();
+  std::size_t col = 0;
+  for (const FmtItem& it : f.items) {
+    switch (it.kind) {
+      case FmtItem::Skip: col += static_cast<std::size_t>(it.w); break;
+      case FmtItem::Slash:
+        next();
+        col = 0;
+        break;
+      case FmtItem::F:
+      case FmtItem::E:
+      case FmtItem::D: {
+        std::string field;
+        if (col < line.size()) field.assign(line.substr(col, static_cast<std::size_t>(it.w)));
+        float v = 0.0f;
+        std::string at = "columns " + std::to_string(col + 1) + "-" + std::to_string(col + it.w) + " of line " +
+                         std::to_string(ch.line);
+        if (!field_value(field, it.d, v)) fail(E_REAL, "real expected in " + at + ", found " + quoted(field));
+        if (!std::isfinite(v)) fail(E_RANGE, "real " + quoted(field) + " in " + at + " beyond the single-precision range");
+        return v;
+      }
+      default:
+        fail(E_FORMAT, "format " + f.shown() + " cannot be used to read a value: only nX, / and one Fw.d, Ew.d or Dw.d "
+                       "may stand before the value");
+    }
+  }
+  fail(E_FORMAT, "format " + f.shown() + " cannot be used to read a value: it holds no Fw.d, Ew.d or Dw.d");
+  return 0.0f;
+}
+
+}  // namespace common

@@ -1,0 +1,168 @@
+// Program end (stop, stop with a code), pause, the run-time error report,
+// checked mathematical functions and the floating-point traps.
+#include <fenv.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "common/textio.hpp"
+#include "common/textio_internal.hpp"
+
+namespace common {
+using namespace textio;
+
+namespace {
+
+const char* stmt_name(Stmt s) {
+  switch (s) {
+    case Stmt::READ: return "READ";
+    case Stmt::WRITE: return "WRITE";
+    case Stmt::OPEN: return "OPEN";
+    case Stmt::CLOSE: return "CLOSE";
+  }
+  return "READ";
+}
+
+[[noreturn]] void report_and_exit(const std::string& head, std::string_view message) {
+  shutdown_quietly();  // records already written stay in their files
+  std::string r = "\n" + head + "\n- " + std::string(message) + "\n";
+  const char* p = r.data();
+  std::size_t n = r.size();
+  while (n > 0) {
+    ssize_t k = ::write(2, p, n);
+    if (k <= 0) break;
+    p += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  ::_exit(1);
+}
+
+std::string program_name = "program";
+
+// Signal handler of the floating-point traps: only write(), close(), _exit().
+void on_fpe(int, siginfo_t* info, void*) {
+  const char* code = "M6101";
+  const char* kind = "invalid";
+  switch (info->si_code) {
+    case FPE_FLTDIV:
+    case FPE_INTDIV: code = "M6103"; kind = "divide by zero"; break;
+    case FPE_FLTOVF:
+    case FPE_INTOVF: code = "M6104"; kind = "overflow"; break;
+    default: break;
+  }
+  shutdown_quietly();
+  char buf[128];
+  std::size_t n = 0;
+  auto put = [&](const char* s) {
+    while (*s != '\0' && n < sizeof buf) buf[n++] = *s++;
+  };
+  put("\nrun-time error ");
+  put(code);
+  put(": MATH\n- floating-point error: ");
+  put(kind);
+  put("\n");
+  ssize_t k = ::write(2, buf, n);
+  (void)k;
+  ::_exit(1);
+}
+
+}  // namespace
+
+[[noreturn]] void io_error(Stmt stmt, int number, int, std::string_view file, std::string_view message) {
+  report_and_exit("run-time error F" + std::to_string(number) + ": " + stmt_name(stmt) + "(" + std::string(file) + ")",
+                  message);
+}
+
+[[noreturn]] void math_error(int code, std::string_view message) {
+  report_and_exit("run-time error M" + std::to_string(code) + ": MATH", message);
+}
+
+[[noreturn]] void STOP() {
+  shutdown_all();
+  end_console_line();
+  console_text("Stop - Program terminated.\n");
+  std::exit(0);
+}
+
+[[noreturn]] void STOP_CODE(int code) {
+  shutdown_all();
+  end_console_line();
+  console_text("Return code " + std::to_string(code) + "\n");
+  std::exit(code);
+}
+
+void PAUSE() { PAUSE("Pause - Please enter a blank line (to continue) or a DOS command."); }
+
+void PAUSE(std::string_view message) {
+  end_console_line();
+  console_text(std::string(message) + "\n");
+  std::string line;
+  if (!console_line(line, 128)) return;  // end of input: go on
+  std::size_t n = line.size();
+  while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t')) --n;
+  line.resize(n);
+  if (line.size() < 2) return;
+  flush_files();  // the operator's command sees what was written so far
+  flush_console();
+  int rc = std::system(line.c_str());
+  (void)rc;  // a command that cannot be run: go on as after an empty line
+}
+
+double LOG(double x) {
+  if (x < 0.0) math_error(6201, "log: DOMAIN error");
+  if (x == 0.0) math_error(6202, "log: SING error");
+  return std::log(x);
+}
+
+double LOG10(double x) {
+  if (x < 0.0) math_error(6201, "log10: DOMAIN error");
+  if (x == 0.0) math_error(6202, "log10: SING error");
+  return std::log10(x);
+}
+
+double SQRT(double x) {
+  if (x < 0.0) math_error(6201, "sqrt: DOMAIN error");
+  return std::sqrt(x);
+}
+
+double EXP(double x) {
+  // Computed with the traps held: an overflow is reported, an underflow
+  // gives zero (or a denormal value) quietly.
+  fenv_t env;
+  feholdexcept(&env);
+  double r = std::exp(x);
+  bool overflow = fetestexcept(FE_OVERFLOW) != 0 || std::isinf(r);
+  fesetenv(&env);
+  if (overflow) math_error(6203, "exp: OVERFLOW error");
+  return r;
+}
+
+int run_program(int argc, char** argv, void (*body)()) {
+  set_arguments(argc, argv);
+  if (argc > 0 && argv[0] != nullptr) program_name = argv[0];
+  struct sigaction sa {};
+  sa.sa_sigaction = on_fpe;
+  sa.sa_flags = SA_SIGINFO;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGFPE, &sa, nullptr);
+  feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+  try {
+    body();
+  } catch (const std::exception& e) {
+    report_and_exit("run-time error F" + std::to_string(E_ESCAPE) + ": RUN(" + program_name + ")",
+                    std::string("unexpected failure: ") + e.what());
+  } catch (...) {
+    report_and_exit("run-time error F" + std::to_string(E_ESCAPE) + ": RUN(" + program_name + ")", "unexpected failure");
+  }
+  shutdown_all();  // a body that ends without a stop: files closed, status 0
+  return 0;
+}
+
+}  // namespace common

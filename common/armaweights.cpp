@@ -1,0 +1,277 @@
+#include "common/armaweights.hpp"
+
+#include "common/distributions.hpp"
+#include "common/lsq.hpp"
+#include "common/numeric.hpp"
+#include "common/textio.hpp"
+
+namespace common {
+
+void PIWTS(const Vec& PHI, const Vec& THETA, Vec& PI, int /*NP1*/, int /*NQ1*/, int N) {
+  if (N < 1) return;
+  PI(1) = PHI(1) + THETA(1);
+  for (int i = 2; i <= N; ++i) {
+    double s = PHI(i) + THETA(i);
+    for (int j = 1; j <= i - 1; ++j) s = s - THETA(i - j) * PI(j);
+    PI(i) = s;
+  }
+}
+
+void PSIWTS(const Vec& A, int /*NA*/, Vec& W, int M, double S, double W1) {
+  if (M < 1) return;
+  W(1) = W1;
+  if (M < 2) return;
+  W(2) = -A(1) * S;
+  for (int i = 3; i <= M; ++i) {
+    double s = -A(i - 1) * S;
+    for (int j = 1; j <= i - 2; ++j) s = s - W(i - j) * A(j) * S;
+    W(i) = s;
+  }
+}
+
+void D2Work::resize(int ld, int ldb) {
+  for (Vec* v : {&VPHI, &YNVPHI, &VTHE, &YNVTHE, &Pweio, &W1, &W2, &ROW}) v->resize(ld);
+  for (Mat* m : {&XMATDE, &XLN, &XILN, &BMAT, &DELTAN, &WORK}) m->resize(ld, ld);
+  XMCOV.resize(ldb, ldb);
+  OMEGA.resize(ldb, ldb);
+  IP.resize(ld);
+  JP.resize(ld);
+}
+
+namespace {
+
+// C(1..n,1..n) = A B over the leading n x n parts, as the plain triple loop.
+void matmul(const Mat& A, const Mat& B, Mat& C, int n) {
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      double s = 0.0;
+      for (int k = 1; k <= n; ++k) s = s + A(i, k) * B(k, j);
+      C(i, j) = s;
+    }
+  }
+}
+
+double trace(const Mat& A, int n) {
+  double t = 0.0;
+  for (int i = 1; i <= n; ++i) t = t + A(i, i);
+  return t;
+}
+
+// Printout of the d2 program: a vector of n values, seven a line.
+void print_vec(int unit, const Vec& v, int n) {
+  if (n > 0) {
+    WRITE(unit, "(' ',7F10.4)", {out_range(v, 1, n)});
+  } else {
+    WRITE(unit, "(' ',7F10.4)");
+  }
+}
+
+// A matrix by rows: one WRITE of the `cols` elements of each of `rows` rows.
+void print_mat(int unit, const char* heading, const Mat& A, int rows, int cols, Vec& row) {
+  WRITE(unit, heading);
+  for (int i = 1; i <= rows; ++i) {
+    for (int j = 1; j <= cols; ++j) row(j) = A(i, j);
+    print_vec(unit, row, cols);
+  }
+}
+
+void print_sep(int unit) { WRITE(unit, "(' ','//')"); }
+
+}  // namespace
+
+void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, double ALPHA,
+                       double C0, double SG, const D2Options& opt, D2Work& w, D2Result& r) {
+  const int u = opt.unit;
+  const bool tr = opt.trace;
+  const int NPQ = P + Q;
+  int istat = 0;  // status of the two inversions: kept, not examined
+
+  if (tr) {
+    WRITE(u, "(' ','Enter VANTIK ...')");
+    WRITE(u, "(' ','PHI ')");
+    print_vec(u, PHI, P);
+    WRITE(u, "(' ','THETA ')");
+    print_vec(u, THETA, Q);
+    print_sep(u);
+  }
+
+  // AR part of the design: VPHI, the inverse of the AR polynomial, AR columns.
+  w.VPHI(1) = -1.0;
+  for (int i = 2; i <= M; ++i) w.VPHI(i) = (i - 1 <= P) ? PHI(i - 1) : 0.0;
+  PSIWTS(PHI, P, w.YNVPHI, M, SG, C0);
+  for (int j = 1; j <= M; ++j)
+    for (int i = 1; i <= M; ++i) w.XMATDE(i, j) = 0.0;
+  for (int L = 1; L <= P; ++L)
+    for (int h = L + 1; h <= M; ++h) w.XMATDE(h, L) = w.YNVPHI(h - L);
+  if (tr) {
+    WRITE(u, "(' ','VPHI ')");
+    print_vec(u, w.VPHI, M);
+    WRITE(u, "(' ','YNVPHI ')");
+    print_vec(u, w.YNVPHI, M);
+    print_mat(u, "(' ','XMATDE ')", w.XMATDE, M, M, w.ROW);
+    print_sep(u);
+  }
+
+  // MA part: VTHE, the inverse of the MA polynomial, MA columns.
+  w.VTHE(1) = 1.0;
+  for (int i = 2; i <= M; ++i) w.VTHE(i) = (i - 1 <= Q) ? -THETA(i - 1) : 0.0;
+  PSIWTS(THETA, Q, w.YNVTHE, M, SG, C0);
+  for (int j = 1; j <= Q; ++j)
+    for (int h = j + 1; h <= M; ++h) w.XMATDE(h, P + j) = -w.YNVTHE(h - j);
+  if (tr) {
+    WRITE(u, "(' ','VTHE ')");
+    print_vec(u, w.VTHE, M);
+    WRITE(u, "(' ','YNVTHE ')");
+    print_vec(u, w.YNVTHE, M);
+    print_mat(u, "(' ','XMATDE ')", w.XMATDE, M, M, w.ROW);
+    print_sep(u);
+  }
+
+  // Information matrix and its inverse.
+  for (int i = 1; i <= NPQ; ++i) {
+    for (int k = 1; k <= NPQ; ++k) {
+      double s = 0.0;
+      for (int t = 1; t <= M; ++t) s = s + w.XMATDE(t, i) * w.XMATDE(t, k);
+      w.XMCOV(i, k) = s;
+    }
+  }
+  if (tr) print_mat(u, "(' ','XMCOV ')", w.XMCOV, NPQ, NPQ, w.ROW);
+  INVCPIV(w.XMCOV, NPQ, TINY, istat, w.W1, w.W2, w.IP, w.JP);
+  if (opt.NOB > 0) {
+    if (tr) {
+      print_mat(u, "(' ','inv(XMCOV) ')", w.XMCOV, NPQ, NPQ, w.ROW);
+      WRITE(u, "(' ','NOB ',I6)", {opt.NOB});
+    }
+    const double nob = static_cast<double>(opt.NOB);
+    for (int k = 1; k <= NPQ; ++k)
+      for (int i = 1; i <= NPQ; ++i) w.XMCOV(i, k) = w.XMCOV(i, k) / nob;
+    if (tr) print_mat(u, "(' ','inv(XMCOV)/NOB ')", w.XMCOV, NPQ, NPQ, w.ROW);
+  } else if (tr) {
+    print_mat(u, "(' ','inv(XMCOV) ')", w.XMCOV, NPQ, NPQ, w.ROW);
+  }
+  if (tr) print_sep(u);
+
+  // XLN: lower-triangular Toeplitz matrix of VTHE; XILN its inverse.
+  for (int k = 1; k <= M; ++k)
+    for (int h = 1; h <= M; ++h) w.XLN(h, k) = (h >= k) ? w.VTHE(h - k + 1) : 0.0;
+  for (int k = 1; k <= M; ++k)
+    for (int h = 1; h <= M; ++h) w.XILN(h, k) = w.XLN(h, k);
+  INVCPIV(w.XILN, M, TINY, istat, w.W1, w.W2, w.IP, w.JP);
+  if (tr) {
+    print_mat(u, "(' ','Lenne->XLN ')", w.XLN, M, M, w.ROW);
+    print_mat(u, "(' ','ILenne->XILN ')", w.XILN, M, M, w.ROW);
+    print_sep(u);
+  }
+
+  // Pweio = XILN VPHI: -1 and the first M - 1 pi-weights.
+  for (int i = 1; i <= M; ++i) {
+    double s = 0.0;
+    for (int k = 1; k <= M; ++k) s = s + w.XILN(i, k) * w.VPHI(k);
+    w.Pweio(i) = s;
+  }
+  // BMAT, AR columns.
+  for (int j = 1; j <= M; ++j)
+    for (int i = 1; i <= M; ++i) w.BMAT(i, j) = 0.0;
+  for (int L = 1; L <= P; ++L)
+    for (int i = 1; i <= M; ++i) w.BMAT(i, L) = w.XILN(i, L + 1);
+  if (tr) {
+    WRITE(u, "(' ','Pweio ')");
+    print_vec(u, w.Pweio, M);
+    print_mat(u, "(' ','BMAT after autoregression ')", w.BMAT, M, M, w.ROW);
+    WRITE(u, "(' ','Building BMAT : MA part ')");
+  }
+  // BMAT, MA columns: -(XILN DELTAN) Pweio with DELTAN the shift by j.
+  for (int j = 1; j <= Q; ++j) {
+    for (int c = 1; c <= M; ++c)
+      for (int rr = 1; rr <= M; ++rr) w.DELTAN(rr, c) = (rr == c + j) ? -1.0 : 0.0;
+    for (int i = 1; i <= M; ++i) {
+      for (int c = 1; c <= M; ++c) {
+        double s = 0.0;
+        for (int k = 1; k <= M; ++k) s = s + w.XILN(i, k) * w.DELTAN(k, c);
+        w.WORK(i, c) = -s;
+      }
+    }
+    for (int i = 1; i <= M; ++i) {
+      double s = 0.0;
+      for (int c = 1; c <= M; ++c) s = s + w.WORK(i, c) * w.Pweio(c);
+      w.BMAT(i, P + j) = s;
+    }
+    if (tr) {
+      WRITE(u, "(' ','MA param n. ',I5)", {j});
+      print_mat(u, "(' ','DELTAN ')", w.DELTAN, M, M, w.ROW);
+      print_mat(u, "(' ','BMAT in progress ... ')", w.BMAT, M, M, w.ROW);
+    }
+  }
+  if (tr) {
+    print_mat(u, "(' ','BMAT ')", w.BMAT, M, M, w.ROW);
+    print_sep(u);
+  }
+
+  // OMEGA = BMAT' BMAT times the (divided) inverse of XMCOV.
+  for (int i = 1; i <= NPQ; ++i) {
+    for (int k = 1; k <= NPQ; ++k) {
+      double s = 0.0;
+      for (int t = 1; t <= M; ++t) s = s + w.BMAT(t, i) * w.BMAT(t, k);
+      w.WORK(i, k) = s;
+    }
+  }
+  if (tr) print_mat(u, "(' ','transpose(BMAT) BMAT ')", w.WORK, NPQ, NPQ, w.ROW);
+  for (int i = 1; i <= NPQ; ++i) {
+    for (int k = 1; k <= NPQ; ++k) {
+      double s = 0.0;
+      for (int l = 1; l <= NPQ; ++l) s = s + w.WORK(i, l) * w.XMCOV(l, k);
+      w.OMEGA(i, k) = s;
+    }
+  }
+  r.TR1 = trace(w.OMEGA, NPQ);
+  if (tr) {
+    print_mat(u, "(' ','OMEGA = transpose(BMAT) BMAT XMCOV')", w.OMEGA, NPQ, NPQ, w.ROW);
+    WRITE(u, "(' ','tr(OMEGA) ',F12.6)", {r.TR1});
+  }
+  matmul(w.OMEGA, w.OMEGA, w.WORK, NPQ);
+  r.TR2 = trace(w.WORK, NPQ);
+  if (tr) {
+    print_mat(u, "(' ','OMEGA^2')", w.WORK, NPQ, NPQ, w.ROW);
+    WRITE(u, "(' ','tr(OMEGA^2) ',F12.6)", {r.TR2});
+  }
+  matmul(w.WORK, w.OMEGA, w.DELTAN, NPQ);
+  r.TR3 = trace(w.DELTAN, NPQ);
+  if (tr) {
+    print_mat(u, "(' ','OMEGA^3')", w.DELTAN, NPQ, NPQ, w.ROW);
+    WRITE(u, "(' ','tr(OMEGA^3) ',F12.6)", {r.TR3});
+    print_sep(u);
+  }
+
+  // Three-cumulant chi-square approximation and its (1 - ALPHA)-quantile.
+  const double cdiv = static_cast<double>(opt.CDIV);
+  r.AHAT = r.TR3 / r.TR2 / cdiv;
+  r.BHAT = (r.TR1 - r.TR2 * r.TR2 / r.TR3) / cdiv;
+  r.XNU = r.TR2 * r.TR2 * r.TR2 / (r.TR3 * r.TR3);
+  r.HHNI2 = r.XNU / 2.0;
+  int ifault = 0;  // faults of LGAMSTIR and CHISQQ: not examined
+  r.GGGG = LGAMSTIR(r.HHNI2, ifault);
+  r.PPOINT = 1.0 - ALPHA;
+  r.PCTL = r.AHAT * CHISQQ(r.PPOINT, r.XNU, r.GGGG, ifault) + r.BHAT;
+
+  WRITE(u, "(' ','AHAT,BHAT,XNU,HHNI2,GGGG,ALPHA,PPOINT ')");
+  if (tr) {
+    WRITE(u, "(' ',7F10.4)", {r.AHAT, r.BHAT, r.XNU, r.HHNI2, r.GGGG, ALPHA, r.PPOINT});
+    WRITE(u, "(' ','Percentile ',F12.6)", {r.PCTL});
+    print_sep(u);
+    WRITE(u, "(' ','Exit VANTIK ...')");
+  } else {
+    WRITE(u, "(' ',2D12.4,2F10.4,D12.4,2F6.2)", {r.AHAT, r.BHAT, r.XNU, r.HHNI2, r.GGGG, ALPHA, r.PPOINT});
+    WRITE(u, "(' ','Percentile ',D14.5)", {r.PCTL});
+    print_sep(u);
+  }
+}
+
+double WCHIPCT(const Vec& PHI, const Vec& THETA, int M, int P, int Q, int CDIV, double ALPHA,
+               D2Work& w, D2Result& r, double W1FIRST, double SIGN) {
+  D2Options opt;
+  opt.CDIV = CDIV;
+  d2_critical_value(PHI, THETA, M, P, Q, ALPHA, W1FIRST, SIGN, opt, w, r);
+  return r.PCTL;
+}
+
+}  // namespace common

@@ -1,0 +1,96 @@
+// Pi-weights of an ARMA model, the series inverse of a lag polynomial, and the
+// critical value of the d2 statistic (the quadratic form in the difference of
+// the first M estimated and true pi-weights), approximated by a scaled and
+// shifted chi-square AHAT * chi2(XNU) + BHAT matched on three cumulants.
+//
+// Sign conventions: the AR polynomial is 1 - sum PHI(j) B^j; the MA polynomial
+// handed to the d2 routines is 1 - sum THETA(j) B^j (a model written with
+// 1 + sum theta(j) B^j passes THETA = -theta).
+#pragma once
+
+#include "common/array.hpp"
+
+namespace common {
+
+// PIWTS: pi-weights of y(t) = sum PHI(i) y(t-i) + e(t) + sum THETA(i) e(t-i),
+// i.e. e(t) = y(t) - sum PI(i) y(t-i):
+//   PI(1) = PHI(1) + THETA(1)
+//   PI(i) = PHI(i) + THETA(i) - THETA(i-1) PI(1) - ... - THETA(1) PI(i-1)
+// for i = 2..N (terms subtracted in increasing j). PHI and THETA are padded
+// with zeros to N by the caller. NP1, NQ1 are dimensions kept for the caller's
+// bookkeeping and not used. Nothing is done when N < 1.
+void PIWTS(const Vec& PHI, const Vec& THETA, Vec& PI, int NP1, int NQ1, int N);
+
+// PSIWTS: W(1) = W1; W(2) = -A(1) S;
+//   W(i) = -A(i-1) S - W(i-1) A(1) S - ... - W(2) A(i-2) S, i = 3..M.
+// With S = -1 and W1 = 1: the first M coefficients of 1/(1 - sum A(j) B^j).
+// Reads A(1..M-1) whatever NA is (callers pad A with zeros); NA is not used.
+// Writes W(1..M) only: W(2) only when M >= 2, nothing when M < 1.
+void PSIWTS(const Vec& A, int NA, Vec& W, int M, double S, double W1);
+
+// Arrays of the d2 construction, lent by the caller and sized once for up to
+// `ld` weights and `ldb` parameters (p + q). The names are those printed by
+// the d2 program. Requirements on a call: P + 1 <= M, Q + 1 <= M,
+// P + Q <= M, M <= ld, P + Q <= ldb; PHI and THETA hold at least M - 1 values
+// (zero-padded).
+struct D2Work {
+  Vec VPHI, YNVPHI, VTHE, YNVTHE, Pweio;  // ld each
+  Mat XMATDE, XLN, XILN, BMAT, DELTAN;     // ld x ld (DELTAN ends as OMEGA^3)
+  Mat WORK;                                // ld x ld: products, BMAT'BMAT, OMEGA^2
+  Mat XMCOV, OMEGA;                        // ldb x ldb (XMCOV ends inverted)
+  Vec W1, W2;                              // work of INVCPIV (ld)
+  IVec IP, JP;
+  Vec ROW;                                 // one printed matrix row (ld)
+
+  D2Work() = default;
+  D2Work(int ld, int ldb) { resize(ld, ldb); }
+  void resize(int ld, int ldb);
+  int ld() const { return VPHI.size(); }
+  int ldb() const { return XMCOV.rows(); }
+};
+
+// Final values of the construction.
+struct D2Result {
+  double TR1 = 0, TR2 = 0, TR3 = 0;  // traces of OMEGA, OMEGA^2, OMEGA^3
+  double AHAT = 0, BHAT = 0, XNU = 0;
+  double HHNI2 = 0, GGGG = 0, PPOINT = 0;
+  double PCTL = 0;                   // the (1 - ALPHA)-quantile: the critical value
+};
+
+// Editions of the construction.
+struct D2Options {
+  int CDIV = 1;          // divisor of AHAT and BHAT (the callers pass 1)
+  int NOB = 0;           // > 0: the inverted information matrix is divided by
+                         // NOB before OMEGA is formed (the d2 program); 0: not
+  bool trace = false;    // true: every intermediate vector and matrix is
+                         // printed (the d2 program's printout, final values in
+                         // F formats); false: the four lines of WCHIPCT
+  int unit = 6;          // channel of the printout
+};
+
+// The d2 construction (shared by WCHIPCT and the d2 program's VANTIK):
+// builds VPHI, YNVPHI, XMATDE, VTHE, YNVTHE, XMCOV (inverted with tolerance
+// TINY), XLN, XILN (its inverse), Pweio, BMAT, OMEGA and the traces, then
+// AHAT, BHAT, XNU and PCTL = AHAT * CHISQQ(1 - ALPHA, XNU, LGAMSTIR(XNU/2))
+// + BHAT, and prints on opt.unit. C0 is the first weight and SG the sign of
+// both series inversions (PSIWTS). The status of the two inversions is kept
+// in a value of the routine's own that nobody reads: a singular XMCOV goes on
+// with the partly transformed matrix. Faults of LGAMSTIR and CHISQQ are not
+// examined (a CHISQQ fault makes the quantile -1.0, so PCTL = BHAT - AHAT).
+void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, double ALPHA,
+                       double C0, double SG, const D2Options& opt, D2Work& w, D2Result& r);
+
+// WCHIPCT: the critical value PCTL (returned, also in r.PCTL) of the d2
+// statistic of the ARMA(P, Q) model with AR coefficients PHI and MA
+// coefficients THETA (Box-Jenkins signs), over M pi-weights, at level ALPHA;
+// CDIV divides AHAT and BHAT; W1FIRST and SIGN are the first weight and the
+// sign of the series inversions (the callers pass 1.0 and -1.0). Writes four
+// lines on channel 6:
+//   (' ','AHAT,BHAT,XNU,HHNI2,GGGG,ALPHA,PPOINT ')
+//   (' ',2D12.4,2F10.4,D12.4,2F6.2)   AHAT BHAT XNU HHNI2 GGGG ALPHA PPOINT
+//   (' ','Percentile ',D14.5)          PCTL
+//   (' ','//')
+double WCHIPCT(const Vec& PHI, const Vec& THETA, int M, int P, int Q, int CDIV, double ALPHA,
+               D2Work& w, D2Result& r, double W1FIRST = 1.0, double SIGN = -1.0);
+
+}  // namespace common

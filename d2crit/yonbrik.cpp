@@ -1,0 +1,50 @@
+// YONBRIK: the critical value of the d2 statistic of one ARMA(p, q) model,
+// read from "yonbrik.txt", with the whole computation written to a printout.
+#include <string>
+
+#include "common/textio.hpp"
+#include "d2crit/vantik.hpp"
+
+namespace {
+
+// Control values that the fixed-capacity arrays and the construction cannot
+// take are rejected as soon as record 1 is read.
+void check_item(const char* item, int value, int lo, int hi) {
+  if (value >= lo && value <= hi) return;
+  common::io_error(common::Stmt::READ, 6504, 5, common::channel_name(5),
+                   "line " + std::to_string(common::channel_line(5)) + ", item " + item + ": value " +
+                       std::to_string(value) + " outside its limits " + std::to_string(lo) + ".." +
+                       std::to_string(hi));
+}
+
+void YONBRIK() {
+  using d2crit::MAXM;
+  using d2crit::MAXPQ;
+  int p = 0, q = 0, m = 0, NOB = 0;
+  common::Vec PHI(MAXM, 0.0), THETA(MAXM, 0.0);
+  double C0 = 0.0, SG = 0.0, ALPHA = 0.0;
+
+  common::OPEN(5, "yonbrik.txt");
+  common::READ(5, {p, q, m, NOB});
+  check_item("m", m, 1, MAXM);
+  check_item("p", p, 0, m - 1);
+  check_item("q", q, 0, m - 1);
+  check_item("p+q", p + q, 1, m < MAXPQ ? m : MAXPQ);
+  check_item("NOB", NOB, 1, 2147483647);
+  if (p > 0) common::READ(5, {common::range(PHI, 1, p)});
+  if (q > 0) common::READ(5, {common::range(THETA, 1, q)});
+  common::READ(5, {C0, SG, ALPHA});
+  const std::string printout = common::READ_FIELD(5, 70);
+  common::CLOSE(5);
+
+  common::OPEN(6, printout);
+  common::D2Work w(MAXM, MAXPQ);
+  common::D2Result r;
+  d2crit::VANTIK(PHI, THETA, m, p, q, NOB, ALPHA, C0, SG, w, r);
+  common::CLOSE(6);
+  common::STOP();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return common::run_program(argc, argv, YONBRIK); }

@@ -1,0 +1,29 @@
+// Rejection of a control value beyond a program's capacity: the run-time
+// error report of a READ, naming the file, the line, the item, its value and
+// the limit it breaks.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/textio.hpp"
+
+namespace simres {
+
+// F number of a control value beyond its limit (a constant beyond the range
+// its item allows).
+inline constexpr int BAD_CONTROL_VALUE = 6504;
+
+[[noreturn]] inline void reject(int unit, std::string_view item, long value, std::string_view limit) {
+  common::io_error(common::Stmt::READ, BAD_CONTROL_VALUE, unit, common::channel_name(unit),
+                   "line " + std::to_string(common::channel_line(unit)) + ", item " + std::string(item) +
+                       ": value " + std::to_string(value) + " " + std::string(limit));
+}
+
+// Checks lo <= value <= hi.
+inline void check_range(int unit, std::string_view item, long value, long lo, long hi) {
+  if (value < lo || value > hi)
+    reject(unit, item, value, "outside its limits " + std::to_string(lo) + ".." + std::to_string(hi));
+}
+
+}  // namespace simres

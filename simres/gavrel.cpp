@@ -1,0 +1,173 @@
+// gavrel: applies a given k-regime threshold ARMA model to a series file and
+// reports the statistics of the series and of the one-step residuals, the
+// observations and residual sum of squares per regime, NAIC, the regime
+// variances and the Ljung-Box Q of the residuals at every lag.
+#include <algorithm>
+#include <string>
+
+#include "common/array.hpp"
+#include "common/portmanteau.hpp"
+#include "common/stats.hpp"
+#include "common/textio.hpp"
+#include "simres/control.hpp"
+
+namespace {
+
+using common::IVec;
+using common::Mat;
+using common::OutItem;
+using common::Vec;
+using common::WRITE;
+
+// Capacities.
+constexpr int MAXOBS = 5500;
+constexpr int MAXK = 10;
+constexpr int MAXORD = 30;
+constexpr int MAXAC = 36;
+
+// Regime of threshold value z: 1 when z <= R(1), k when R(k-1) < z <= R(k),
+// NK when z > R(NK-1). A value equal to a threshold goes to the lower regime.
+int regime(double z, const Vec& R, int NK) {
+  int j = 1;
+  while (j < NK && z > R(j)) ++j;
+  return j;
+}
+
+// Free-form READ of N doubles of column `j` of a coefficient table.
+common::InItem column(Mat& m, int j, int N) { return common::InItem(common::InItem::Dbl, m.col(j), N); }
+OutItem out_column(const Mat& m, int j, int N) { return OutItem(OutItem::DblArr, m.col(j), N); }
+
+void GAVREL() {
+  int NOB = 0, NAC = 0, NM = 0, ND = 0, NK = 0, NP = 0, NQ = 0;
+  IVec NPARAR(MAXK, 0), NPARMA(MAXK, 0), NJ(MAXK, 0);
+  Vec C(MAXK, 0.0), SSR(MAXK, 0.0), R(MAXK, 0.0);
+  Mat PHI(MAXORD, MAXK, 0.0), THETA(MAXORD, MAXK, 0.0);  // (lag, regime): a regime's lags contiguous
+  Vec Z(MAXOBS, 0.0), F(MAXOBS, 0.0), RES(MAXOBS, 0.0);
+  Vec RHO(MAXAC + 1, 0.0), GAM(MAXAC + 1, 0.0), RHOR(MAXAC + 1, 0.0), GAMR(MAXAC + 1, 0.0);
+
+  // 1. Control file, series file.
+  common::OPEN(5, "gavrel.txt");
+  common::READ(5, {NOB, NAC, NM, ND, NK, NP, NQ});
+  simres::check_range(5, "NOB", NOB, 1, MAXOBS);
+  simres::check_range(5, "NAC", NAC, 0, MAXAC);
+  if (NAC >= NOB)  // the Q statistic at lag NOB would divide by N - k = 0
+    simres::reject(5, "NAC", NAC, "not below NOB = " + std::to_string(NOB));
+  simres::check_range(5, "ND", ND, 0, NOB - 1);
+  simres::check_range(5, "NK", NK, 1, MAXK);
+  simres::check_range(5, "NP", NP, 0, MAXORD);
+  simres::check_range(5, "NQ", NQ, 0, MAXORD);
+  {
+    const int lead = std::max({NM, ND, NP, NQ});
+    if (lead >= NOB)
+      simres::reject(5, "NM", lead,
+                     "(largest of NM, ND, NP, NQ) leaves no observation to filter: limit NOB-1 = " +
+                         std::to_string(NOB - 1));
+  }
+  for (int j = 1; j <= NK; ++j) {
+    common::READ(5, {NPARAR(j), NPARMA(j), C(j)});
+    common::READ(5, {column(PHI, j, NP)});
+    common::READ(5, {column(THETA, j, NQ)});
+  }
+  common::READ(5, {common::range(R, 1, NK - 1)});
+  const std::string printname = common::READ_FIELD(5, 70);
+  const std::string seriesname = common::READ_FIELD(5, 70);
+  common::CLOSE(5);
+
+  common::OPEN(5, seriesname);
+  for (int t = 1; t <= NOB; ++t) common::READ(5, {Z(t)});
+  common::CLOSE(5);
+  common::OPEN(6, printname);
+
+  // 2. Header.
+  WRITE(6, "(' ','Program gavrel December 2003')");
+  WRITE(6, "(' ','nob,nac ',2I8,5X,'series: ',/,' ',A70)", {NOB, NAC, seriesname});
+  WRITE(6, "(' ','nm,nd,nk,np,nq  ',5I8)", {NM, ND, NK, NP, NQ});
+  WRITE(6,
+        "(' ','threshold model parameter ',10F7.4,/,' ','l.1 regime, n.par ar, n. par ma, constant',/,' ',"
+        "'l.2 ar coefficients l.3 ma coefficients')",
+        {common::out_range(R, 1, NK - 1)});
+  for (int j = 1; j <= NK; ++j) {
+    WRITE(6, "(' ',3I8,F12.4)", {j, NPARAR(j), NPARMA(j), C(j)});
+    WRITE(6, "(' ',10F7.4)", {out_column(PHI, j, NP)});
+    WRITE(6, "(' ',10F7.4)", {out_column(THETA, j, NQ)});
+  }
+  WRITE(6, "(' ','data printout file')");
+  WRITE(6, "(' ',A70)", {printname});
+  WRITE(6, "(' ','//')");
+
+  // 3. Statistics of the series.
+  double YBAR = 0.0, SD = 0.0;
+  int IEXIT = 0;
+  common::ZCOR(Z.at(1), NOB, NAC, RHO, GAM, YBAR, SD, IEXIT);
+  WRITE(6, "(' ','Time series z statistics ZCOR : IEXIT ',I5)", {IEXIT});
+  WRITE(6, "(' ','Input data mean, var, sqm =',3D12.4)", {YBAR, GAM(1), SD});
+  WRITE(6, "(' ','Autocorrelation function')");
+  WRITE(6, "(' ',7F10.4)", {common::out_range(RHO, 1, NAC + 1)});
+  WRITE(6, "(' ','//')");
+
+  // 4. Inverse filter: one-step fitted values and residuals.
+  NM = std::max({NM, ND, NP, NQ});
+  for (int t = 1; t <= NM; ++t) {
+    F(t) = Z(t);
+    RES(t) = 0.0;
+  }
+  int NEFF = 0;
+  for (int t = NM + 1; t <= NOB; ++t) {
+    const int j = regime(Z(t - ND), R, NK);
+    NJ(j) = NJ(j) + 1;
+    NEFF = NEFF + 1;
+    double sar = 0.0;
+    for (int q = 1; q <= NP; ++q) sar = sar + PHI(q, j) * Z(t - q);
+    double sma = 0.0;
+    for (int q = 1; q <= NQ; ++q) sma = sma + THETA(q, j) * RES(t - q);
+    F(t) = C(j) + sar - sma;
+    RES(t) = Z(t) - F(t);
+    SSR(j) = SSR(j) + RES(t) * RES(t);
+  }
+
+  // 5. Listing.
+  const common::Format& line3 = common::format("(3F20.10)");
+  for (int t = 1; t <= NOB; ++t) WRITE(6, line3, {Z(t), F(t), RES(t)});
+  WRITE(6, "(' ','//')");
+
+  // 6. Statistics of the residuals (the leading zeros included).
+  double RBAR = 0.0, RSD = 0.0;
+  common::ZCOR(RES.at(1), NOB, NAC, RHOR, GAMR, RBAR, RSD, IEXIT);
+  WRITE(6, "(' ','Residual series res statistics ZCOR : IEXIT ',I5)", {IEXIT});
+  WRITE(6, "(' ','Resid. data mean, var, sqm =',3D12.4)", {RBAR, GAMR(1), RSD});
+  WRITE(6, "(' ','Autocorrelation function')");
+  WRITE(6, "(' ',7F10.4)", {common::out_range(RHOR, 1, NAC + 1)});
+
+  // 7. Per regime.
+  WRITE(6, "(' ','effective sample size ',I10,/,' ','n.obs. per regime')", {NEFF});
+  WRITE(6, "(' ',8I8)", {common::out_range(NJ, 1, NK)});
+  WRITE(6, "(' ','residual sum of squares per regime')");
+  WRITE(6, "(' ',5F12.6)", {common::out_range(SSR, 1, NK)});
+
+  // 8. NAIC. A regime that received no observation contributes its penalty
+  // only (the limit of n ln(S/n) as n goes to 0 is 0).
+  double sum = 0.0;
+  for (int j = 1; j <= NK; ++j) {
+    const double fit = NJ(j) > 0 ? NJ(j) * common::LOG(SSR(j) / NJ(j)) : 0.0;
+    sum = sum + (fit + 2 * (NPARAR(j) + NPARMA(j) + 1));
+  }
+  const double NAIC = sum / NEFF;
+  WRITE(6, "(' ','NAIC ',F12.6)", {NAIC});
+
+  // 9. Variances of regimes 1 and 2 and pooled; the variance of a regime with
+  // no observation (regime 2 when NK = 1) is printed as 0.
+  const double v1 = NJ(1) > 0 ? SSR(1) / NJ(1) : 0.0;
+  const double v2 = NJ(2) > 0 ? SSR(2) / NJ(2) : 0.0;
+  WRITE(6, "(' ','variance regime 1, 2 and pooled variance',/,' ',3F12.6)", {v1, v2, (SSR(1) + SSR(2)) / NEFF});
+
+  // 10. Ljung-Box Q of the residuals at every lag.
+  for (int k = 1; k <= NAC; ++k) WRITE(6, "(' ',I5,F10.4)", {k, common::PORTQ(RHOR, k, NOB)});
+
+  // 11.
+  common::CLOSE(6);
+  common::STOP();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return common::run_program(argc, argv, GAVREL); }

@@ -1,0 +1,148 @@
+// ondrafel: simulates one series of a k-regime SETARMA model given in
+// "ondrafel.txt" and writes its last NOB values to a series file, one record
+// per value, with a format text taken from the control file. Pauses for the
+// operator after reading the model and again before writing the series.
+#include <algorithm>
+#include <string>
+
+#include "common/array.hpp"
+#include "common/random.hpp"
+#include "common/textio.hpp"
+#include "simres/control.hpp"
+
+namespace {
+
+using common::IVec;
+using common::Mat;
+using common::OutItem;
+using common::Vec;
+using common::WRITE;
+
+// Capacities.
+constexpr int MAXK = 20;
+constexpr int MAXORD = 36;
+constexpr int MAXTOT = 15500;
+
+// Regime of threshold value z: 1 when z <= R(1), k when R(k-1) < z <= R(k),
+// K when z > R(K1). A value equal to a threshold goes to the lower regime.
+int regime(double z, const Vec& R, int K1) {
+  int j = 1;
+  while (j <= K1 && z > R(j)) ++j;
+  return j;
+}
+
+common::InItem column(Mat& m, int j, int N) { return common::InItem(common::InItem::Dbl, m.col(j), N); }
+OutItem out_column(const Mat& m, int j, int N) { return OutItem(OutItem::DblArr, m.col(j), N); }
+
+void ONDRAFEL() {
+  int NOB = 0, NSCART = 0, K = 0, K1 = 0, ND = 0;
+  Vec R(MAXK, 0.0), C(MAXK, 0.0);
+  IVec NP(MAXK, 0), NQ(MAXK, 0);
+  Mat PHI(MAXORD, MAXK, 0.0), THETA(MAXORD, MAXK, 0.0);  // (lag, regime): a regime's lags contiguous
+  Vec E(MAXTOT, 0.0), X(MAXTOT, 0.0);
+  double SIGMA2 = 0.0;
+  int IX = 0, IY = 0, IZ = 0;
+
+  // 1. Control file.
+  common::OPEN(1, "ondrafel.txt");
+  common::READ(1, {NOB, NSCART, K, K1, ND});
+  simres::check_range(1, "NOB", NOB, 1, MAXTOT);
+  simres::check_range(1, "NSCART", NSCART, 0, MAXTOT - 1);
+  if (NSCART + NOB > MAXTOT)
+    simres::reject(1, "NSCART + NOB", static_cast<long>(NSCART) + NOB, "above its limit " + std::to_string(MAXTOT));
+  simres::check_range(1, "K", K, 1, MAXK);
+  if (K1 != K - 1) simres::reject(1, "K1", K1, "must be K - 1 = " + std::to_string(K - 1));
+  if (ND < 1) simres::reject(1, "ND", ND, "below its limit 1");
+  if (K1 > 0) common::READ(1, {common::range(R, 1, K1)});
+  for (int j = 1; j <= K; ++j) {
+    common::READ(1, {C(j)});
+    common::READ(1, {NP(j)});
+    simres::check_range(1, "NP(" + std::to_string(j) + ")", NP(j), 0, MAXORD);
+    if (NP(j) > 0) common::READ(1, {column(PHI, j, NP(j))});
+    common::READ(1, {NQ(j)});
+    simres::check_range(1, "NQ(" + std::to_string(j) + ")", NQ(j), 0, MAXORD);
+    if (NQ(j) > 0) common::READ(1, {column(THETA, j, NQ(j))});
+  }
+  common::READ(1, {SIGMA2});
+  common::READ(1, {IX, IY, IZ});
+  const std::string dataname = common::READ_FIELD(1, 72);
+  const std::string datafmt = common::READ_FIELD(1, 72);
+  const std::string printname = common::READ_FIELD(1, 72);
+  common::CLOSE(1);
+
+  // 2.
+  common::WRITE_FREE(common::CONSOLE, {"fine lettura parametri modello SETARMA"});
+  common::PAUSE();
+
+  // 3. Printout header.
+  common::OPEN(6, printname);
+  WRITE(6, "(' ','NOB,NSCART,k,k1,nd ',I6,I6,I3,I3,I3)", {NOB, NSCART, K, K1, ND});
+  WRITE(6, "(' ','Threshold parameters')");
+  WRITE(6, "(' ',10F7.4)", {common::out_range(R, 1, K1)});
+  WRITE(6, "(' ','SEEDS IX IY IZ ',3I10)", {IX, IY, IZ});
+
+  // 4. Innovations: the only draws of the run, E(1) .. E(NTOT) in order.
+  const int NTOT = NSCART + NOB;
+  common::SEED3 seed{IX, IY, IZ};
+  const double sigma = common::SQRT(SIGMA2);
+  for (int t = 1; t <= NTOT; ++t) {
+    int IFAULT = 0;
+    double z = 0.0;
+    do {
+      const double u = common::RANDCOMB3(seed);
+      z = common::NORMQUANT(u, IFAULT);
+    } while (IFAULT != 0);
+    E(t) = sigma * z;
+  }
+
+  // 5.
+  double sume2 = 0.0;
+  for (int t = NSCART + 1; t <= NTOT; ++t) sume2 = sume2 + E(t) * E(t);
+  WRITE(6, "(' ','nscart+1, nscart+nob = ',2I10)", {NSCART + 1, NTOT});
+  WRITE(6, "(' ','Error var nob,true,esti ',I10,2D12.4)", {NOB, SIGMA2, sume2 / NOB});
+
+  // 6. The model.
+  WRITE(6, "(' ','Setarma model ')");
+  for (int j = 1; j <= K; ++j) {
+    WRITE(6, "(' ','Regime,constant ',I6,D16.5)", {j, C(j)});
+    WRITE(6, "(' ','AR PARAMETERS, BOX-JENKINS NOTATION: NP ',I5)", {NP(j)});
+    WRITE(6, "(' ',10F7.4)", {out_column(PHI, j, NP(j))});
+    WRITE(6, "(' ','MA PARAMETERS, BOX-JENKINS NOTATION: NQ ',I5)", {NQ(j)});
+    WRITE(6, "(' ',10F7.4)", {out_column(THETA, j, NQ(j))});
+  }
+  WRITE(6, "(' ','FILES: DATA OUTPUT, FORMAT, PRINT')");
+  WRITE(6, "(A72)", {dataname});
+  WRITE(6, "(A72)", {datafmt});
+  WRITE(6, "(A72)", {printname});
+  common::CLOSE(6);
+
+  // 7. Simulation; the start-up values are the innovations.
+  int M = ND;
+  for (int j = 1; j <= K; ++j) M = std::max({M, NP(j), NQ(j)});
+  for (int t = 1; t <= std::min(M, NTOT); ++t) X(t) = E(t);
+  for (int t = M + 1; t <= NTOT; ++t) {
+    const int j = regime(X(t - ND), R, K1);
+    double sar = 0.0;
+    for (int s = 1; s <= NP(j); ++s) sar = sar + PHI(s, j) * X(t - s);
+    double sma = 0.0;
+    for (int s = 1; s <= NQ(j); ++s) sma = sma + THETA(s, j) * E(t - s);
+    X(t) = E(t) + C(j) + sar - sma;
+  }
+
+  // 8.
+  common::WRITE_FREE(common::CONSOLE, {"fine simulazione modello SETARMA"});
+  common::PAUSE();
+
+  // 9. The series file, every record written with the run-time format (a text
+  // that is no usable format ends the run at the first record).
+  const common::Format fmt(datafmt);
+  common::OPEN(10, dataname);
+  common::WRITE_FREE(common::CONSOLE, {"nscar1, ntot ", NSCART + 1, NTOT});
+  for (int t = NSCART + 1; t <= NTOT; ++t) WRITE(10, fmt, {X(t)});
+  common::CLOSE(10);
+  common::STOP();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return common::run_program(argc, argv, ONDRAFEL); }

@@ -1,0 +1,54 @@
+// rastem: share of stored test statistics above a critical value. Reads
+// nrepl values, one per record of a data file, with a run-time format, and
+// reports how many exceed c and their percentage.
+#include <string>
+
+#include "common/array.hpp"
+#include "common/textio.hpp"
+
+namespace {
+
+constexpr int MAXREPL = 1000;  // capacity of V
+constexpr int BAD_CONTROL_VALUE = 6504;  // F number: a control value beyond its limit
+
+void RASTEM() {
+  using common::WRITE;
+  int nrepl = 0;
+  float c = 0.0f;
+  common::FVec V(MAXREPL, 0.0f);
+
+  common::OPEN(5, "rastem.txt");
+  common::READ(5, {nrepl, c});
+  if (nrepl < 1 || nrepl > MAXREPL) {
+    // nrepl = 0 leaves no value to count (the percentage would be 0/0), and
+    // beyond 1000 the values would not fit in V: both rejected here.
+    common::io_error(common::Stmt::READ, BAD_CONTROL_VALUE, 5, common::channel_name(5),
+                     "line " + std::to_string(common::channel_line(5)) + ", item nrepl: value " +
+                         std::to_string(nrepl) + " outside its limits 1.." + std::to_string(MAXREPL));
+  }
+  const std::string datafile = common::READ_FIELD(5, 70);
+  const std::string fmttext = common::READ_FIELD(5, 70);
+  const std::string outfile = common::READ_FIELD(5, 70);
+  common::CLOSE(5);
+
+  const common::Format fmt(fmttext);
+  common::OPEN(10, datafile);
+  for (int b = 1; b <= nrepl; ++b) V(b) = common::READ_FMT_REAL(10, fmt);
+  common::CLOSE(10);
+
+  int NREJ = 0;
+  for (int b = 1; b <= nrepl; ++b)
+    if (V(b) > c) ++NREJ;
+  const float perc = static_cast<float>(NREJ) * 100.0f / static_cast<float>(nrepl);
+
+  common::OPEN(15, outfile);
+  WRITE(15, "(' ','Programma rastem, perc. rifiuto H0')");
+  WRITE(15, "(' ','nrepl,c ',I10,F12.4)", {nrepl, c});
+  WRITE(15, "(' ','rifiuta H0 ',I5,'  volte, perc. = ',F10.4,' %')", {NREJ, perc});
+  WRITE(15, "(' ','//')");
+  common::STOP();  // closes channel 15
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return common::run_program(argc, argv, RASTEM); }

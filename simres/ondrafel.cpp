@@ -22,6 +22,7 @@ using common::WRITE;
 constexpr int MAXK = 20;
 constexpr int MAXORD = 36;
 constexpr int MAXTOT = 15500;
+constexpr int MAXSEED = 30000;  // seeds of RANDCOMB3: 1..30000
 
 // Regime of threshold value z: 1 when z <= R(1), k when R(k-1) < z <= R(k),
 // K when z > R(K1). A value equal to a threshold goes to the lower regime.
@@ -65,6 +66,11 @@ void ONDRAFEL() {
   }
   common::READ(1, {SIGMA2});
   common::READ(1, {IX, IY, IZ});
+  // Seeds outside the generator's range can leave it stuck at 0 (IX = IY =
+  // IZ = 0 gives 0 for ever), and the normal deviate would be redrawn for ever.
+  simres::check_range(1, "IX", IX, 1, MAXSEED);
+  simres::check_range(1, "IY", IY, 1, MAXSEED);
+  simres::check_range(1, "IZ", IZ, 1, MAXSEED);
   const std::string dataname = common::READ_FIELD(1, 72);
   const std::string datafmt = common::READ_FIELD(1, 72);
   const std::string printname = common::READ_FIELD(1, 72);

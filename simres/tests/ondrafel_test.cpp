@@ -177,6 +177,10 @@ TEST(Ondrafel, ControlValuesBeyondTheCapacitiesAreRejected) {
       {with_first("5 3 2 1 0"), {"ND", "0"}},
       {replace_line(4, "37"), {"NP", "37", "0..36"}},
       {replace_line(8, "37"), {"NQ", "37", "0..36"}},
+      // Seeds 0 0 0 would give the uniform 0 for ever: the normal deviate
+      // would be redrawn without end.
+      {replace_line(10, "0 0 0"), {"IX", "0", "1..30000"}},
+      {replace_line(10, "1 2 30001"), {"IZ", "30001", "1..30000"}},
   };
   int n = 0;
   for (const Case& c : cases) {

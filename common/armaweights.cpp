@@ -1,5 +1,10 @@
 #include "common/armaweights.hpp"
 
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
 #include "common/distributions.hpp"
 #include "common/lsq.hpp"
 #include "common/numeric.hpp"
@@ -18,10 +23,9 @@ void PIWTS(const Vec& PHI, const Vec& THETA, Vec& PI, int /*NP1*/, int /*NQ1*/, 
 }
 
 void PSIWTS(const Vec& A, int /*NA*/, Vec& W, int M, double S, double W1) {
-  if (M < 1) return;
-  W(1) = W1;
-  if (M < 2) return;
-  W(2) = -A(1) * S;
+  // W(1) and W(2) are written whatever M is, where the vector has them.
+  if (W.lo() <= 1 && W.hi() >= 1) W(1) = W1;
+  if (W.lo() <= 2 && W.hi() >= 2 && A.lo() <= 1 && A.hi() >= 1) W(2) = -A(1) * S;
   for (int i = 3; i <= M; ++i) {
     double s = -A(i - 1) * S;
     for (int j = 1; j <= i - 2; ++j) s = s - W(i - j) * A(j) * S;
@@ -77,6 +81,15 @@ void print_mat(int unit, const char* heading, const Mat& A, int rows, int cols, 
 
 void print_sep(int unit) { WRITE(unit, "(' ','//')"); }
 
+// A call that would reach outside the arrays lent ends the run with a message
+// naming the routine, the item, its value and its limits (the program's entry
+// wrapper turns the exception into the run-time error report).
+void check_call(const char* routine, const char* item, int value, int lo, int hi) {
+  if (value >= lo && value <= hi) return;
+  throw std::length_error(std::string(routine) + ": " + item + " = " + std::to_string(value) +
+                          " outside its limits " + std::to_string(lo) + ".." + std::to_string(hi));
+}
+
 }  // namespace
 
 void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, double ALPHA,
@@ -85,6 +98,16 @@ void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, do
   const bool tr = opt.trace;
   const int NPQ = P + Q;
   int istat = 0;  // status of the two inversions: kept, not examined
+
+  const char* name = tr ? "VANTIK" : "WCHIPCT";
+  const int ld = w.ld();
+  const int big = std::numeric_limits<int>::max();
+  check_call(name, "M", M, 1, ld);
+  check_call(name, "P", P, 0, ld - 1);
+  check_call(name, "Q", Q, 0, ld);
+  check_call(name, "P + Q", NPQ, 0, std::min(ld, w.ldb()));
+  check_call(name, "length of PHI", PHI.hi(), tr ? std::max(M - 1, P) : M - 1, big);
+  check_call(name, "length of THETA", THETA.hi(), tr ? std::max(M - 1, Q) : M - 1, big);
 
   if (tr) {
     WRITE(u, "(' ','Enter VANTIK ...')");

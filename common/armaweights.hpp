@@ -25,7 +25,8 @@ void PIWTS(const Vec& PHI, const Vec& THETA, Vec& PI, int NP1, int NQ1, int N);
 //   W(i) = -A(i-1) S - W(i-1) A(1) S - ... - W(2) A(i-2) S, i = 3..M.
 // With S = -1 and W1 = 1: the first M coefficients of 1/(1 - sum A(j) B^j).
 // Reads A(1..M-1) whatever NA is (callers pad A with zeros); NA is not used.
-// Writes W(1..M) only: W(2) only when M >= 2, nothing when M < 1.
+// Writes W(1..M), and W(1) and W(2) also when M < 2 (where W has them; A(1)
+// is then read for W(2)).
 void PSIWTS(const Vec& A, int NA, Vec& W, int M, double S, double W1);
 
 // Arrays of the d2 construction, lent by the caller and sized once for up to
@@ -77,6 +78,13 @@ struct D2Options {
 // in a value of the routine's own that nobody reads: a singular XMCOV goes on
 // with the partly transformed matrix. Faults of LGAMSTIR and CHISQQ are not
 // examined (a CHISQQ fault makes the quantile -1.0, so PCTL = BHAT - AHAT).
+// A call that would reach outside the arrays lent (M outside 1..w.ld(), P
+// outside 0..w.ld()-1, Q below 0, P + Q above w.ld() or w.ldb(), PHI or THETA
+// shorter than M - 1 values, or than P or Q values when printed) throws
+// std::length_error naming the routine, the item, its value and its limits;
+// the program's entry wrapper reports it as a run-time error (status 1).
+// Calls within the arrays that break the requirements above (P + Q > M, say)
+// are computed as they stand.
 void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, double ALPHA,
                        double C0, double SG, const D2Options& opt, D2Work& w, D2Result& r);
 

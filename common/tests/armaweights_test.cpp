@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -77,16 +78,48 @@ TEST(Psiwts, SeriesInverseWithSignAndFirstWeight) {
   }
 }
 
-TEST(Psiwts, WritesNothingPastW_M) {
-  // M = 1 writes W(1) only; M = 0 writes nothing (bounds-checked vectors in
-  // the sanitizer build catch any write past the end).
+TEST(Psiwts, FirstTwoWeightsWrittenWhateverM) {
+  // W(1) = W1 and W(2) = -A(1) S are written also when M < 2; nothing else,
+  // and nothing past the vector (bounds-checked vectors in the sanitizer
+  // build catch any write past the end).
   const Vec a = vec(2, {0.5});
-  Vec w1(1, 99.0);
+  for (int m : {0, 1}) {
+    Vec w(3, 99.0);
+    common::PSIWTS(a, 1, w, m, -1.0, 2.0);
+    EXPECT_EQ(w(1), 2.0) << m;
+    EXPECT_EQ(w(2), 0.5) << m;
+    EXPECT_EQ(w(3), 99.0) << m;
+  }
+  Vec w1(1, 99.0);  // room for W(1) only
   common::PSIWTS(a, 1, w1, 1, -1.0, 1.0);
   EXPECT_EQ(w1(1), 1.0);
-  Vec w0(1, 99.0);
-  common::PSIWTS(a, 1, w0, 0, -1.0, 1.0);
-  EXPECT_EQ(w0(1), 99.0);
+}
+
+TEST(D2Calls, BeyondTheArraysLentAreRejected) {
+  // Work sized for 5 weights and 2 parameters.
+  struct C {
+    const char* what;
+    int m, p, q, phi_len;
+    const char* message;
+  } cases[] = {
+      {"M above ld", 6, 1, 0, 6, "WCHIPCT: M = 6 outside its limits 1..5"},
+      {"M zero", 0, 0, 0, 5, "WCHIPCT: M = 0 outside its limits 1..5"},
+      {"P + Q above ldb", 5, 2, 1, 5, "WCHIPCT: P + Q = 3 outside its limits 0..2"},
+      {"negative Q", 5, 1, -1, 5, "WCHIPCT: Q = -1 outside its limits 0..5"},
+      {"P reaching past XILN", 5, 5, 0, 5, "WCHIPCT: P = 5 outside its limits 0..4"},
+      {"PHI shorter than M - 1", 5, 1, 0, 3, "WCHIPCT: length of PHI = 3 outside its limits 4.."},
+  };
+  for (const C& c : cases) {
+    common::D2Work w(5, 2);
+    common::D2Result r;
+    const Vec phi(c.phi_len, 0.1), theta(5, 0.0);
+    try {
+      common::WCHIPCT(phi, theta, c.m, c.p, c.q, 1, 0.05, w, r);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const std::length_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.what << ": " << e.what();
+    }
+  }
 }
 
 // The construction prints on channel 6: open it on a scratch file.

@@ -1,0 +1,129 @@
+// CHROMDEC: SETARMA chromosome decoder.
+#include "gasetarma/decoder.hpp"
+
+#include "common/numeric.hpp"
+
+namespace gasetarma {
+
+namespace {
+
+// Value of the n words after position p, most significant first; words past
+// the end of the chromosome read as 0.
+inline int field(const common::IVec& ICH, int p, int n) {
+  int v = 0;
+  for (int i = 1; i <= n; ++i) v = 2 * v + (p + i <= ICH.hi() ? ICH(p + i) : 0);
+  return v;
+}
+
+}  // namespace
+
+void DecodedModel::size(int MAXK, int MAXP, int MAXQ) {
+  const int k = MAXK > 1 ? MAXK : 1;
+  R.resize(k, 0.0);
+  nxxp.resize(k, 0);
+  nxxq.resize(k, 0);
+  LAGAR.resize(k, MAXP > 1 ? MAXP : 1, 0);
+  LAGMA.resize(k, MAXQ > 1 ? MAXQ : 1, 0);
+}
+
+void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls& C, DecodedModel& M,
+              int& IEXIT) {
+  const common::Vec& Y = S.Y;
+  const int N = S.N;
+
+  // 1. Delay.
+  M.ND = field(ICHROM, 0, C.NBD);
+  if (M.ND <= 0) {
+    IEXIT = -7;
+    return;
+  }
+  const int ND = M.ND;
+
+  // 2. Thresholds in increasing mask position.
+  int NTHR = 0;
+  for (int u = C.MINOBS + 1; u <= N - C.MINOBS; ++u) {
+    const int w = C.NBD + (u - C.MINOBS);
+    if ((w <= ICHROM.hi() ? ICHROM(w) : 0) >= 1) {
+      ++NTHR;
+      if (NTHR > C.MAXK - 1) {
+        M.NTHR = NTHR;
+        IEXIT = -1;
+        return;
+      }
+      M.R(NTHR) = Y(S.IORD(u));
+    }
+  }
+  M.NTHR = NTHR;
+
+  // 3. Regimes.
+  const int K = NTHR + 1;
+  M.K = K;
+  M.R(K) = common::HUGE;
+
+  // 4. Regime sizes over t = NOFF+1..N; an observation whose threshold value
+  // would precede Y(1) is in no regime.
+  const int tfirst = (C.NOFF > ND ? C.NOFF : ND) + 1;
+  double lo = -common::HUGE;
+  for (int j = 1; j <= K; ++j) {
+    const double hi = M.R(j);
+    int n = 0;
+    for (int t = tfirst; t <= N; ++t) {
+      const double z = Y(t - ND);
+      if (lo < z && z <= hi) ++n;
+    }
+    if (n < C.MINOBS) {
+      IEXIT = -4;
+      return;
+    }
+    lo = hi;
+  }
+
+  // 5. Regime blocks.
+  int p = C.NBD + (N - 2 * C.MINOBS);
+  const double cmax = static_cast<double>((1 << C.NBO) - 1);
+  const double lmax = static_cast<double>((1 << C.NBL) - 1);
+  for (int j = 1; j <= K; ++j) {
+    int c = field(ICHROM, p, C.NBO);
+    p += C.NBO;
+    int np = common::NINT(static_cast<double>(C.MAXP) * c / cmax);
+    if (np < 0) np = 0;
+    if (np > C.MAXP) np = C.MAXP;
+    M.nxxp(j) = np;
+    for (int i = 1; i <= np; ++i) {
+      const int v = field(ICHROM, p, C.NBL);
+      p += C.NBL;
+      int lag = common::NINT(static_cast<double>(C.MAXLAR) * v / lmax);
+      if (lag < 1) lag = 1;
+      if (lag > C.MAXLAR) lag = C.MAXLAR;
+      if (lag <= 0) {
+        IEXIT = -8;
+        return;
+      }
+      M.LAGAR(j, i) = lag;
+    }
+    c = field(ICHROM, p, C.NBO);
+    p += C.NBO;
+    int nq = common::NINT(static_cast<double>(C.MAXQ) * c / cmax);
+    if (nq < 0) nq = 0;
+    if (nq > C.MAXQ) nq = C.MAXQ;
+    M.nxxq(j) = nq;
+    for (int i = 1; i <= nq; ++i) {
+      const int v = field(ICHROM, p, C.NBL);
+      p += C.NBL;
+      int lag = common::NINT(static_cast<double>(C.MAXLMA) * v / lmax);
+      if (lag < 1) lag = 1;
+      if (lag > C.MAXLMA) lag = C.MAXLMA;
+      if (lag <= 0) {
+        IEXIT = -9;
+        return;
+      }
+      M.LAGMA(j, i) = lag;
+    }
+  }
+
+  // 6. Admissible.
+  M.LCHROM = p;
+  IEXIT = 0;
+}
+
+}  // namespace gasetarma

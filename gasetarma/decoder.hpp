@@ -1,0 +1,71 @@
+// CHROMDEC: reads a SETARMA chromosome against the series and its ascending
+// order and returns the model it describes (delay, thresholds, regimes, AR and
+// MA lags per regime), or the reason it is not admissible. Writes nothing to
+// any file and keeps no state between calls; allocates nothing.
+#pragma once
+
+#include "common/array.hpp"
+
+namespace gasetarma {
+
+// The series and its ascending order, lent for a call: Y(1..N) and
+// IORD(1..N), IORD(q) = time index of the q-th smallest value (ties: lower
+// index first).
+struct Series {
+  const common::Vec& Y;
+  const common::IVec& IORD;
+  int N;
+};
+
+// Control items of the decoder (the names the callers bind in brackets).
+struct DecodeControls {
+  int NOFF = 0;    // leading observations left out of the regime sizes (NM)
+  int NBD = 0;     // width of the delay field (NBIT)
+  int NBO = 0;     // width of a count field (NBIT1), >= 1
+  int NBL = 0;     // width of a lag field (NBIT2), >= 1
+  int MINOBS = 0;  // trim of the threshold mask and smallest regime size (MSPAN), >= 1
+  int MAXK = 0;    // largest number of regimes (NK)
+  int MAXP = 0;    // largest AR lag count (NP)
+  int MAXQ = 0;    // largest MA lag count (NQ)
+  int MAXLAR = 0;  // largest AR lag (NPLAG)
+  int MAXLMA = 0;  // largest MA lag (NQLAG)
+};
+
+// The model a chromosome describes. Sized once (size()) for MAXK regimes and
+// MAXP / MAXQ lags per regime.
+struct DecodedModel {
+  int LCHROM = 0;   // words read; set only on success
+  int ND = 0;       // delay
+  int K = 0;        // number of regimes
+  int NTHR = 0;     // number of thresholds
+  common::Vec R;    // R(1..NTHR) thresholds in increasing order, R(K) = HUGE
+  common::IVec nxxp, nxxq;     // AR and MA lag counts of each regime
+  common::IMat LAGAR, LAGMA;   // LAGAR(j, 1..nxxp(j)), LAGMA(j, 1..nxxq(j)), stored order
+
+  void size(int MAXK, int MAXP, int MAXQ);
+};
+
+// Status IEXIT of CHROMDEC, and what each leaves set in the model:
+//    0  admissible: everything set
+//   -7  delay field reads 0: ND only (the rest keeps what it held)
+//   -1  more than MAXK-1 thresholds in the mask: ND, NTHR = MAXK, R(1..MAXK-1)
+//   -4  a regime holds fewer than MINOBS of the observations t = NOFF+1..N:
+//       ND, NTHR, R(1..K), K
+//   -8  an AR lag decodes to 0 (MAXLAR <= 0 with a positive AR count): as -4
+//       plus the counts and lags decoded before
+//   -9  an MA lag decodes to 0 (MAXLMA <= 0 with a positive MA count): as -8
+// The checks run in this order; the first fault is reported.
+//
+// Regime rule: observation t is in regime j when R(j-1) < Y(t-ND) <= R(j),
+// R(0) = -HUGE (a value equal to a threshold goes to the lower regime).
+// Counts: NINT(MAXP*c/(2**NBO-1)) limited to 0..MAXP (MAXQ for MA); lags:
+// NINT(MAXLAR*v/(2**NBL-1)) limited to 1..MAXLAR (MAXLMA for MA).
+//
+// Callers keep ND <= NOFF (observations whose threshold value would precede
+// Y(1) are not counted in any regime), N - 2*MINOBS >= 0, MAXK <= capacity of
+// the model, and ICHROM as long as the chromosome capacity (words past its
+// end read as 0).
+void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls& C, DecodedModel& M,
+              int& IEXIT);
+
+}  // namespace gasetarma

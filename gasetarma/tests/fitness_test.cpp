@@ -1,0 +1,637 @@
+// TARMAFIT: the two-stage fit against an independent calculation (the same
+// regressions solved by Householder QR, written here from the definition),
+// the fast and reference kernels bit for bit, the failure statuses with what
+// each leaves set, and the report of IPRINT = 1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "common/array.hpp"
+#include "common/numeric.hpp"
+#include "common/textio.hpp"
+#include "gasetarma/chromosome.hpp"
+#include "gasetarma/fitness.hpp"
+#include "testsupport/progtest.hpp"
+
+namespace {
+
+using common::HUGE;
+using common::IVec;
+using common::Vec;
+using gasetarma::FitKernel;
+
+// ------------------------------------------------------------ series
+
+// A fixed generator (64-bit LCG, Box-Muller) for the test series.
+struct Gen {
+  std::uint64_t s;
+  double uniform() {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (static_cast<double>(s >> 11) + 0.5) * 0x1.0p-53;
+  }
+  double normal() {
+    const double u1 = uniform(), u2 = uniform();
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+  }
+};
+
+// Two-regime SETARMA(2; 2, 1) with delay 1 and threshold 0, after a burn-in.
+Vec simulate(int N, std::uint64_t seed) {
+  Gen g{seed};
+  const int burn = 300;
+  std::vector<double> y(N + burn + 1, 0.0), e(N + burn + 1, 0.0);
+  for (int t = 3; t <= N + burn; ++t) {
+    e[t] = g.normal();
+    if (y[t - 1] <= 0.0)
+      y[t] = 0.4 + 0.5 * y[t - 1] - 0.3 * y[t - 2] + e[t];
+    else
+      y[t] = -0.3 + 0.6 * y[t - 1] + e[t] + 0.5 * e[t - 1];
+  }
+  Vec Y(N);
+  for (int t = 1; t <= N; ++t) Y(t) = y[t + burn];
+  return Y;
+}
+
+std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+// ------------------------------------------------------------ model and rig
+
+struct Model {
+  int ND = 1;
+  std::vector<int> cuts;                 // sorted positions of the thresholds
+  std::vector<std::vector<int>> ar, ma;  // lags per regime
+};
+
+struct Rig {
+  int N;
+  Vec Y;
+  IVec IORD;
+  gasetarma::FitControls C;
+  gasetarma::FitWorkspace W;
+  gasetarma::FitResult F;
+  gasetarma::ESTCOEF EST;
+  IVec chrom;
+  Model model;
+  std::vector<double> R;  // thresholds of the model, HUGE last
+
+  Rig(const Vec& y, int iarmin, int iarmax, int kir = 2, int icrit = 1, int mspan = 20) : N(y.size()), Y(y) {
+    IORD.resize(N);
+    std::iota(IORD.data(), IORD.data() + N, 1);
+    std::stable_sort(IORD.data(), IORD.data() + N, [&](int a, int b) { return Y(a) < Y(b); });
+    C.NBD = 5; C.NBO = 2; C.NBL = 3; C.MINOBS = mspan; C.MAXK = 3;
+    C.MAXP = 3; C.MAXQ = 3; C.MAXLAR = 7; C.MAXLMA = 7;
+    C.IARMIN = iarmin; C.IARMAX = iarmax; C.NOFF = 7 + iarmax + 1;
+    C.ICRIT = icrit; C.XETA = 2.0;
+    EST.KIR = kir;
+    W.size(C, N);
+    F.size(C);
+  }
+  int t0() const { return std::max(C.MAXLAR, C.MAXLMA) + C.IARMAX + 1; }
+
+  void set(const Model& m) {
+    model = m;
+    chrom.resize(gasetarma::chromosome_capacity(2, 3, 3, 3, 3, N, C.MINOBS), 0);
+    chrom.fill(0);
+    auto put = [&](int p, int n, int v) {
+      for (int i = n; i >= 1; --i, v /= 2) chrom(p + i) = v % 2;
+    };
+    put(0, 5, m.ND);
+    R.clear();
+    for (int u : m.cuts) {
+      chrom(5 + u - C.MINOBS) = 1;
+      R.push_back(Y(IORD(u)));
+    }
+    R.push_back(HUGE);
+    int p = 5 + N - 2 * C.MINOBS;
+    for (std::size_t j = 0; j < m.ar.size(); ++j) {
+      put(p, 2, static_cast<int>(m.ar[j].size())); p += 2;
+      for (int l : m.ar[j]) { put(p, 3, l); p += 3; }
+      put(p, 2, static_cast<int>(m.ma[j].size())); p += 2;
+      for (int l : m.ma[j]) { put(p, 3, l); p += 3; }
+    }
+  }
+  double fit(FitKernel kernel, int& ifault) {
+    return gasetarma::TARMAFIT(chrom, {Y, IORD, N}, C, W, F, EST, ifault, {kernel});
+  }
+};
+
+// ------------------------------------------------------------ independent fit
+
+// Least squares by Householder QR of the n x k row-major X: coefficients b.
+// Returns false when a column is (numerically) dependent on the others.
+bool qr_solve(std::vector<double> X, std::vector<double> y, int n, int k, std::vector<double>& b) {
+  for (int c = 0; c < k; ++c) {
+    double norm = 0.0;
+    for (int i = c; i < n; ++i) norm += X[i * k + c] * X[i * k + c];
+    norm = std::sqrt(norm);
+    if (norm < 1e-300) return false;
+    const double alpha = X[c * k + c] > 0 ? -norm : norm;
+    std::vector<double> v(n, 0.0);
+    for (int i = c; i < n; ++i) v[i] = X[i * k + c];
+    v[c] -= alpha;
+    double vv = 0.0;
+    for (int i = c; i < n; ++i) vv += v[i] * v[i];
+    for (int cc = c; cc < k; ++cc) {
+      double d = 0.0;
+      for (int i = c; i < n; ++i) d += v[i] * X[i * k + cc];
+      for (int i = c; i < n; ++i) X[i * k + cc] -= 2.0 * d / vv * v[i];
+    }
+    double d = 0.0;
+    for (int i = c; i < n; ++i) d += v[i] * y[i];
+    for (int i = c; i < n; ++i) y[i] -= 2.0 * d / vv * v[i];
+  }
+  b.assign(k, 0.0);
+  for (int c = k - 1; c >= 0; --c) {
+    double s = y[c];
+    for (int cc = c + 1; cc < k; ++cc) s -= X[c * k + cc] * b[cc];
+    if (std::fabs(X[c * k + c]) < 1e-12 * std::fabs(X[0])) return false;
+    b[c] = s / X[c * k + c];
+  }
+  return true;
+}
+
+double crit(int icrit, int n, double S, int k) {
+  if (icrit == 1) return n * std::log(S / n) + 2.0 * k;
+  if (icrit == 2) return n * std::log(S / n) + k * std::log(static_cast<double>(n));
+  return n * std::log(S / n) + (n + k) * static_cast<double>(n) / (n - k - 2);
+}
+
+struct Regression {
+  int n = 0;
+  double S = 0.0;
+  std::vector<double> b;
+};
+
+struct Indep {
+  std::vector<int> iarl;
+  std::vector<double> E;                        // E[t], t = 1..N
+  std::vector<std::vector<Regression>> passes;  // [pass][regime]
+  double naic = 0.0;
+  int neff = 0;
+};
+
+// The two-stage fit from its definition: rows in regime j when
+// R(j-1) < Y(t-ND) <= R(j); stage 1 orders IARMIN..IARMAX over t = p+1..N,
+// the first strictly smallest criterion keeps its residuals; stage 2 KIR
+// passes over t = t0..N with a constant, Y at the AR lags and E at the MA
+// lags, residuals replacing E after each regression.
+Indep independent(const Rig& g, int KIR) {
+  const int N = g.N, ND = g.model.ND, K = static_cast<int>(g.R.size());
+  auto regime = [&](int t) {
+    const double z = g.Y(t - ND);
+    for (int j = 0; j < K; ++j) {
+      const double lo = j == 0 ? -HUGE : g.R[j - 1];
+      if (lo < z && z <= g.R[j]) return j;
+    }
+    return -1;
+  };
+  Indep r;
+  r.E.assign(N + 1, 0.0);
+  r.iarl.assign(K, g.C.IARMIN);
+  for (int j = 0; j < K; ++j) {
+    double best = HUGE;
+    for (int p = g.C.IARMIN; p <= g.C.IARMAX; ++p) {
+      const int k = p + 1;
+      std::vector<double> X, y;
+      std::vector<int> rows;
+      for (int t = std::max(p, ND) + 1; t <= N; ++t) {
+        if (regime(t) != j) continue;
+        rows.push_back(t);
+        y.push_back(g.Y(t));
+        X.push_back(1.0);
+        for (int l = 1; l <= p; ++l) X.push_back(g.Y(t - l));
+      }
+      const int n = static_cast<int>(rows.size());
+      std::vector<double> b;
+      EXPECT_TRUE(qr_solve(X, y, n, k, b));
+      std::vector<double> res(n);
+      double S = 0.0;
+      for (int i = 0; i < n; ++i) {
+        double f = 0.0;
+        for (int c = 0; c < k; ++c) f += X[i * k + c] * b[c];
+        res[i] = y[i] - f;
+        S += res[i] * res[i];
+      }
+      const double c = crit(g.C.ICRIT, n, S, k);
+      if (c < best) {
+        best = c;
+        r.iarl[j] = p;
+        for (int i = 0; i < n; ++i) r.E[rows[i]] = res[i];
+      }
+    }
+  }
+  const int t0 = g.t0();
+  for (int pass = 0; pass < KIR; ++pass) {
+    r.passes.emplace_back();
+    for (int j = 0; j < K; ++j) {
+      const auto& ar = g.model.ar[j];
+      const auto& ma = g.model.ma[j];
+      const int k = 1 + static_cast<int>(ar.size() + ma.size());
+      std::vector<double> X, y;
+      std::vector<int> rows;
+      for (int t = std::max(t0, ND + 1); t <= N; ++t) {
+        if (regime(t) != j) continue;
+        rows.push_back(t);
+        y.push_back(g.Y(t));
+        X.push_back(1.0);
+        for (int l : ar) X.push_back(g.Y(t - l));
+        for (int l : ma) X.push_back(r.E[t - l]);
+      }
+      Regression reg;
+      reg.n = static_cast<int>(rows.size());
+      EXPECT_TRUE(qr_solve(X, y, reg.n, k, reg.b));
+      std::vector<double> res(reg.n);
+      for (int i = 0; i < reg.n; ++i) {
+        double f = 0.0;
+        for (int c = 0; c < k; ++c) f += X[i * k + c] * reg.b[c];
+        res[i] = y[i] - f;
+        reg.S += res[i] * res[i];
+      }
+      for (int i = 0; i < reg.n; ++i) r.E[rows[i]] = res[i];
+      r.passes.back().push_back(reg);
+    }
+  }
+  double sum = 0.0;
+  for (int j = 0; j < K; ++j) {
+    const Regression& reg = r.passes.back()[j];
+    sum += crit(g.C.ICRIT, reg.n, reg.S, static_cast<int>(reg.b.size()));
+  }
+  r.neff = N - std::max(t0 - 1, ND);
+  r.naic = sum / r.neff;
+  return r;
+}
+
+// The two computations solve the same well-conditioned normal equations
+// (cond(X'X) of a few hundred here) by different methods: Gauss-Jordan on
+// X'X loses about cond(X'X)*eps, QR about cond(X)*eps, and the stage-2
+// passes feed residuals back; 1e6*eps (2.2e-10) relative covers that with a
+// wide margin, while a wrong row, lag, order or pass moves results at 1e-3.
+constexpr double kTol = 1e6 * 2.220446049250313e-16;
+
+void expect_close(double got, double want, const std::string& what) {
+  EXPECT_LE(std::fabs(got - want), kTol * (1.0 + std::fabs(want))) << what << ": " << got << " vs " << want;
+}
+
+// ------------------------------------------------------------ cases
+
+struct Case {
+  const char* name;
+  int iarmin, iarmax, kir, icrit;
+  Model m;
+};
+
+const Case kCases[] = {
+    {"two regimes, KIR 2", 1, 6, 2, 1, {1, {150}, {{1, 2}, {1}}, {{}, {1}}}},
+    {"three regimes, delay 2", 1, 4, 3, 2, {2, {90, 200}, {{1}, {2, 3}, {}}, {{1, 2}, {}, {3}}}},
+    // Stage-1 orders from 4 on: with a shorter long autoregression the first
+    // MA column would be an exact combination of the constant and AR lags 1..3.
+    {"one regime, full ARMA", 4, 6, 1, 3, {3, {}, {{1, 2, 3}}, {{1, 2, 3}}}},
+    {"constant-only regime", 1, 3, 2, 1, {1, {120}, {{1}, {}}, {{2}, {}}}},
+    {"single stage-1 order", 3, 3, 2, 2, {2, {170}, {{2}, {1, 3}}, {{1}, {}}}},
+    {"lags in stored order", 1, 2, 1, 1, {1, {150}, {{3, 1}, {1}}, {{2, 1}, {3}}}},
+};
+
+TEST(Tarmafit, MatchesIndependentTwoStageCalculation) {
+  const Vec Y = simulate(300, 12345);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Rig g(Y, c.iarmin, c.iarmax, c.kir, c.icrit);
+    g.set(c.m);
+    int ifault = 99;
+    const double FFB = g.fit(FitKernel::Fast, ifault);
+    ASSERT_EQ(ifault, 0);
+    const Indep r = independent(g, c.kir);
+    const int K = static_cast<int>(g.R.size());
+    ASSERT_EQ(g.F.K, K);
+    expect_close(g.F.NAIC, r.naic, "NAIC");
+    EXPECT_EQ(bits(FFB), bits(std::exp(-g.F.NAIC / g.C.XETA)));
+    for (int j = 1; j <= K; ++j) {
+      const Regression& reg = r.passes.back()[j - 1];
+      EXPECT_EQ(g.F.IARL(j), r.iarl[j - 1]) << "regime " << j;
+      EXPECT_EQ(g.F.NJ(j), reg.n) << "regime " << j;
+      expect_close(g.F.S2(j), reg.S, "S2");
+      const int k = static_cast<int>(reg.b.size());
+      for (int i = 1; i <= k; ++i) expect_close(g.EST.COEF(j, i), reg.b[i - 1], "COEF");
+      for (int i = k + 1; i <= 13; ++i) EXPECT_EQ(g.EST.COEF(j, i), 0.0);
+    }
+    for (int j = K + 1; j <= 5; ++j)
+      for (int i = 1; i <= 13; ++i) EXPECT_EQ(g.EST.COEF(j, i), 0.0);
+    for (int t = 1; t <= g.N; ++t) expect_close(g.W.E(t), r.E[t], "E(" + std::to_string(t) + ")");
+  }
+}
+
+TEST(Tarmafit, SecondPassUsesTheResidualsOfTheFirst) {
+  // KIR = 2 differs from KIR = 1, and its regime-1 regression equals the
+  // independent second pass, whose MA regressors are the first pass's
+  // residuals of every regime.
+  const Vec Y = simulate(300, 777);
+  const Model m{1, {150}, {{1}, {1}}, {{1}, {1}}};
+  Rig one(Y, 1, 6, 1);
+  one.set(m);
+  Rig two(Y, 1, 6, 2);
+  two.set(m);
+  int f1 = 99, f2 = 99;
+  one.fit(FitKernel::Fast, f1);
+  two.fit(FitKernel::Fast, f2);
+  ASSERT_EQ(f1, 0);
+  ASSERT_EQ(f2, 0);
+  const Indep r = independent(two, 2);
+  EXPECT_GT(std::fabs(one.EST.COEF(1, 3) - two.EST.COEF(1, 3)), 1e-6);
+  for (int i = 1; i <= 3; ++i) {
+    expect_close(one.EST.COEF(1, i), r.passes[0][0].b[i - 1], "pass 1");
+    expect_close(two.EST.COEF(1, i), r.passes[1][0].b[i - 1], "pass 2");
+  }
+}
+
+// Every output of both kernels, compared bit for bit.
+void expect_same_bits(Rig& a, Rig& b, double fa, double fb, int ia, int ib) {
+  EXPECT_EQ(ia, ib);
+  EXPECT_EQ(bits(fa), bits(fb));
+  EXPECT_EQ(bits(a.F.NAIC), bits(b.F.NAIC));
+  for (int t = 1; t <= a.N; ++t) ASSERT_EQ(bits(a.W.E(t)), bits(b.W.E(t))) << "E(" << t << ")";
+  for (int j = 1; j <= 5; ++j)
+    for (int i = 1; i <= 13; ++i) ASSERT_EQ(bits(a.EST.COEF(j, i)), bits(b.EST.COEF(j, i))) << j << "," << i;
+  for (int j = 1; j <= a.C.MAXK; ++j) {
+    EXPECT_EQ(a.F.NJ(j), b.F.NJ(j));
+    EXPECT_EQ(bits(a.F.S2(j)), bits(b.F.S2(j)));
+    EXPECT_EQ(a.F.IARL(j), b.F.IARL(j));
+  }
+}
+
+void mark(Rig& g) {
+  g.W.E.fill(-7.5);
+  g.EST.COEF.fill(-8.5);
+  g.F.NAIC = -9.5;
+  g.F.NJ.fill(-1);
+  g.F.S2.fill(-2.5);
+  g.F.IARL.fill(-3);
+}
+
+TEST(Tarmafit, FastAndReferenceKernelsGiveIdenticalBits) {
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    const Vec Y = simulate(seed == 3 ? 1000 : 300, seed);
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(seed));
+      Rig a(Y, c.iarmin, c.iarmax, c.kir, c.icrit);
+      Rig b(Y, c.iarmin, c.iarmax, c.kir, c.icrit);
+      Model m = c.m;
+      if (seed == 3)  // the same models on the longer series
+        for (int& u : m.cuts) u = u * 1000 / 300;
+      a.set(m);
+      b.set(m);
+      mark(a);
+      mark(b);
+      int ia = 99, ib = 99;
+      const double fa = a.fit(FitKernel::Fast, ia);
+      const double fb = b.fit(FitKernel::Reference, ib);
+      ASSERT_EQ(ia, 0);
+      expect_same_bits(a, b, fa, fb, ia, ib);
+    }
+  }
+}
+
+// A series whose values are negative or exactly 0 (every third), with a
+// threshold at the largest negative value and delay 2: in regime 2 the lag-2
+// column Y(t-2) is all zeros, so any regression on it is singular, while
+// lag 1 is not.
+Vec zero_series() {
+  Gen g{99};
+  Vec Y(200);
+  for (int t = 1; t <= 200; ++t) Y(t) = t % 3 == 0 ? 0.0 : -(0.1 + g.uniform());
+  return Y;
+}
+
+TEST(Tarmafit, SingularLongAutoregressionGivesMinus5) {
+  const Vec Y = zero_series();
+  const int u = 200 - 66;  // 66 zeros: the largest negative value
+  const Model m{2, {u}, {{1}, {1}}, {{1}, {}}};
+  Rig a(Y, 1, 3, 2, 1, 10);
+  Rig b(Y, 1, 3, 2, 1, 10);
+  a.set(m);
+  b.set(m);
+  ASSERT_LT(a.R[0], 0.0);
+  mark(a);
+  mark(b);
+  int ia = 99, ib = 99;
+  const double fa = a.fit(FitKernel::Fast, ia);
+  const double fb = b.fit(FitKernel::Reference, ib);
+  EXPECT_EQ(ia, -5);
+  EXPECT_EQ(fa, 0.0);
+  // Decoder outputs set, E cleared and rewritten by regime 1 and by order 1
+  // of regime 2, COEF, NJ, S2 and NAIC untouched.
+  EXPECT_EQ(a.F.K, 2);
+  EXPECT_EQ(a.F.NAIC, -9.5);
+  EXPECT_EQ(a.EST.COEF(1, 1), -8.5);
+  EXPECT_EQ(a.F.NJ(1), -1);
+  EXPECT_EQ(a.F.IARL(2), 1);
+  EXPECT_EQ(a.W.E(1), 0.0);
+  int rewritten = 0;
+  for (int t = 1; t <= a.N; ++t) rewritten += a.W.E(t) != 0.0 && a.W.E(t) != -7.5;
+  EXPECT_GT(rewritten, 150);
+  expect_same_bits(a, b, fa, fb, ia, ib);
+}
+
+TEST(Tarmafit, SingularSubsetRegressionGivesMinus6) {
+  const Vec Y = zero_series();
+  const Model m{2, {200 - 66}, {{1}, {2}}, {{1}, {}}};
+  Rig a(Y, 1, 1, 2, 1, 10);
+  Rig b(Y, 1, 1, 2, 1, 10);
+  a.set(m);
+  b.set(m);
+  mark(a);
+  mark(b);
+  int ia = 99, ib = 99;
+  const double fa = a.fit(FitKernel::Fast, ia);
+  const double fb = b.fit(FitKernel::Reference, ib);
+  EXPECT_EQ(ia, -6);
+  EXPECT_EQ(fa, 0.0);
+  // COEF cleared, regime 1 of the first pass stored, regime 2 not.
+  EXPECT_NE(a.EST.COEF(1, 1), 0.0);
+  EXPECT_NE(a.EST.COEF(1, 1), -8.5);
+  EXPECT_EQ(a.EST.COEF(2, 1), 0.0);
+  EXPECT_GT(a.F.NJ(1), 0);
+  EXPECT_EQ(a.F.NJ(2), -1);
+  EXPECT_EQ(a.F.NAIC, -9.5);
+  expect_same_bits(a, b, fa, fb, ia, ib);
+}
+
+TEST(Tarmafit, RejectedChromosomeLeavesEAndCoefAndNaic) {
+  const Vec Y = simulate(300, 5);
+  struct Reject { Model m; int code; };
+  const Reject cases[] = {
+      {{0, {150}, {{1}, {1}}, {{}, {}}}, -7},                          // delay 0
+      {{1, {30, 60, 90}, {{1}, {1}, {1}, {1}}, {{}, {}, {}, {}}}, -1},  // 3 > MAXK - 1
+      {{1, {21, 22}, {{1}, {1}, {1}}, {{}, {}, {}}}, -4},               // regime 2 holds one value
+  };
+  for (const Reject& c : cases) {
+    for (FitKernel kern : {FitKernel::Fast, FitKernel::Reference}) {
+      Rig g(Y, 1, 6);
+      g.set(c.m);
+      mark(g);
+      int ifault = 99;
+      EXPECT_EQ(g.fit(kern, ifault), 0.0);
+      EXPECT_EQ(ifault, c.code);
+      EXPECT_EQ(g.F.NAIC, -9.5);
+      EXPECT_EQ(g.EST.COEF(1, 1), -8.5);
+      for (int t = 1; t <= g.N; ++t) ASSERT_EQ(g.W.E(t), -7.5);
+    }
+  }
+  // MAXLAR = 0 with an AR lag: -8, also left to the decoder.
+  Rig g(Y, 1, 6);
+  g.set({1, {150}, {{1}, {1}}, {{}, {}}});
+  g.C.MAXLAR = 0;
+  mark(g);
+  int ifault = 99;
+  EXPECT_EQ(g.fit(FitKernel::Fast, ifault), 0.0);
+  EXPECT_EQ(ifault, -8);
+  EXPECT_EQ(g.W.E(1), -7.5);
+}
+
+TEST(Tarmafit, LargerXetaFlattensTheFitness) {
+  const Vec Y = simulate(300, 8);
+  double dist = HUGE;
+  for (double xeta : {1.0, 10.0, 1000.0, 1e8}) {
+    Rig g(Y, 1, 4);
+    g.C.XETA = xeta;
+    g.set(kCases[0].m);
+    int ifault = 99;
+    const double f = g.fit(FitKernel::Fast, ifault);
+    ASSERT_EQ(ifault, 0);
+    EXPECT_LT(std::fabs(f - 1.0), dist);
+    dist = std::fabs(f - 1.0);
+  }
+  EXPECT_LT(dist, 1e-7);
+}
+
+// ------------------------------------------------------------ report
+
+double number(const std::string& s) {
+  std::string t = s;
+  std::replace(t.begin(), t.end(), 'D', 'E');
+  return std::strtod(t.c_str(), nullptr);
+}
+std::vector<double> numbers(const std::string& line, std::size_t from, int width) {
+  std::vector<double> v;
+  for (std::size_t p = from; p + width <= line.size(); p += width) v.push_back(number(line.substr(p, width)));
+  return v;
+}
+std::string i5(int v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%5d", v);
+  return b;
+}
+
+TEST(Tarmafit, ReportOfIprintOne) {
+  const Vec Y = simulate(300, 12345);
+  Rig g(Y, 1, 6, 2, 1);
+  g.set(kCases[0].m);  // K = 2; AR {1,2} and {1}; MA {} and {1}
+  const std::string dir = testsupport::scratch_dir("tarmafit_report");
+  const std::string path = dir + "/report.txt";
+  g.C.IPRINT = 1;
+  g.C.IOUT = 31;
+  common::OPEN(31, path);
+  int ifault = 99;
+  const double FFB = g.fit(FitKernel::Fast, ifault);
+  common::CLOSE(31);
+  ASSERT_EQ(ifault, 0);
+  const Indep r = independent(g, 2);
+  const auto L = testsupport::records(testsupport::read_file(path));
+  std::size_t i = 0;
+  auto next = [&]() -> const std::string& {
+    static const std::string none = "<missing>";
+    return i < L.size() ? L[i++] : none;
+  };
+
+  // Step 4.7, every pass and regime.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int j = 1; j <= 2; ++j) {
+      const Regression& reg = r.passes[pass][j - 1];
+      char b[80];
+      std::snprintf(b, sizeof b, " ....Regime %6d     NHB PER ARMA%5d", j, reg.n);
+      EXPECT_EQ(next(), b);
+      const std::string ssq = next();
+      ASSERT_EQ(ssq.substr(0, 19), " RESIDUAL SSQ, VAR ");
+      const auto sv = numbers(ssq, 19, 16);
+      ASSERT_EQ(sv.size(), 2u);
+      EXPECT_NEAR(sv[0], reg.S, 5e-5 * reg.S);  // E16.5: 5 digits, half a unit of the last is 5e-5 relative
+      EXPECT_NEAR(sv[1], reg.S / reg.n, 5e-5 * reg.S / reg.n);
+      EXPECT_EQ(next(), " PARAMETER ESTIMATES");
+      const auto bv = numbers(next(), 1, 10);
+      ASSERT_EQ(bv.size(), reg.b.size());
+      for (std::size_t c = 0; c < bv.size(); ++c) EXPECT_NEAR(bv[c], reg.b[c], 0.6e-4);  // F10.4
+    }
+  }
+
+  // Step 8.
+  const int LCHROM = 5 + (300 - 40) + (2 + 6 + 2) + (2 + 3 + 2 + 3);
+  EXPECT_EQ(next(), " chromosome vector LCHROM length = " + i5(LCHROM));
+  for (int p = 1; p <= LCHROM; p += 70) {
+    std::string want = " ";
+    for (int w = p; w <= std::min(LCHROM, p + 69); ++w) want += static_cast<char>('0' + g.chrom(w));
+    EXPECT_EQ(next(), want);
+  }
+  EXPECT_EQ(next(), " delay parameter ND = " + i5(1));
+  EXPECT_EQ(next(), " number of regimes K = " + i5(2));
+  EXPECT_EQ(next(), " threshold vector R");
+  const auto rv = numbers(next(), 1, 7);
+  ASSERT_EQ(rv.size(), 1u);
+  EXPECT_NEAR(rv[0], g.R[0], 0.6e-4);
+  EXPECT_EQ(next(), " Ordine AR Lungo" + i5(r.iarl[0]));
+  EXPECT_EQ(next(), " Ordine AR Lungo" + i5(r.iarl[1]));
+  EXPECT_EQ(next(), " nobs per regime vector NJ");
+  EXPECT_EQ(next(), " " + i5(r.passes[1][0].n) + i5(r.passes[1][1].n));
+  EXPECT_EQ(next(), " sum of squares per regime S2");
+  const auto s2 = numbers(next(), 1, 10);
+  ASSERT_EQ(s2.size(), 2u);
+  EXPECT_NEAR(s2[0], r.passes[1][0].S, 0.6e-4);
+  EXPECT_NEAR(s2[1], r.passes[1][1].S, 0.6e-4);
+  EXPECT_EQ(next(), " ARMA subset for each regime");
+  const Model& m = g.model;
+  for (int j = 1; j <= 2; ++j) {
+    EXPECT_EQ(next(), " regime n. " + i5(j));
+    EXPECT_EQ(next(), " AR order nxxp = " + i5(static_cast<int>(m.ar[j - 1].size())));
+    EXPECT_EQ(next(), " subset AR lags");
+    std::string lags = " ";
+    for (int l : m.ar[j - 1]) lags += i5(l);
+    EXPECT_EQ(next(), lags);
+    EXPECT_EQ(next(), " MA order nxxq = " + i5(static_cast<int>(m.ma[j - 1].size())));
+    EXPECT_EQ(next(), " subset MA lags");
+    lags = " ";
+    for (int l : m.ma[j - 1]) lags += i5(l);
+    EXPECT_EQ(next(), lags);  // an empty list is a line with the blank only
+  }
+  const double ssq = r.passes[1][0].S + r.passes[1][1].S;
+  const int nobs = r.passes[1][0].n + r.passes[1][1].n;
+  const std::string pooled = next();
+  ASSERT_EQ(pooled.substr(0, 23), " pooled ssq and var =  ");
+  const auto pv = numbers(pooled, 23, 16);
+  ASSERT_EQ(pv.size(), 2u);
+  EXPECT_NEAR(pv[0], ssq, 5e-5 * ssq);
+  EXPECT_NEAR(pv[1], ssq / nobs, 5e-5 * ssq / nobs);
+  const std::string critl = next();
+  ASSERT_EQ(critl.substr(0, 28), " criterion, NAIC value " + i5(1));
+  const double naic = number(critl.substr(28));
+  EXPECT_NEAR(naic, r.naic, 5e-5 * std::fabs(r.naic));
+  // NEFF = N - max(t0 - 1, ND) = 300 - 13; the line shows NEFF * NAIC.
+  ASSERT_EQ(r.neff, 300 - 13);
+  const std::string effl = next();
+  ASSERT_EQ(effl.substr(0, 30), " NAIC/Effettive Osservazioni  ");
+  EXPECT_NEAR(number(effl.substr(30)), r.neff * r.naic, 5e-5 * std::fabs(r.neff * r.naic));
+  const std::string xl = next();
+  ASSERT_EQ(xl.substr(0, 30), " adjustment constant c (xeta) ");
+  EXPECT_EQ(number(xl.substr(30)), 2.0);
+  const std::string fl = next();
+  ASSERT_EQ(fl.substr(0, 12), " Exit FFB = ");
+  EXPECT_EQ(fl.size(), 12u + 14u);
+  EXPECT_NEAR(number(fl.substr(12)), FFB, 1e-6 * FFB);
+  EXPECT_EQ(i, L.size()) << "no further lines";
+}
+
+}  // namespace

@@ -36,7 +36,9 @@ void ZCOR(const double* Y, int N, int M, Vec& RHO, Vec& GAM, double& YBAR, doubl
 //   merge buffer before it receives the ranks). Values >= HUGE (outside the
 //   domain of the selection passes) simply sort last, in index order.
 //   N <= 0 does nothing. Needs the vectors to hold indices 1..N.
-// No state is kept between calls.
+// No state is kept between calls. (The selection passes carry the index of
+// the last minimum from call to call, but for N >= 1 values below HUGE every
+// pass finds a fresh index, so that carried index never shows in a result.)
 void SORTRANK(const Vec& X, Vec& W, Vec& S, IVec& RANK, IVec& PERM, int N);
 
 // The plain N*N selection passes, kept beside SORTRANK for tests and the

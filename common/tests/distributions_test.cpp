@@ -350,4 +350,38 @@ TEST(FQuant, EndPointsAndFaults) {
   }
 }
 
+
+// ------------------------------------------------------ last-digit values
+// Results must agree to the last digit, which the tolerances above cannot
+// show (a constant kept in double instead of single precision moves these
+// results by about 1e-9). Reference: a separate python3 re-implementation of
+// AS 66, AS 239, AS 91, ACM 291 and AS 109/R83 with the constants stated in
+// the headers (single-precision ones rounded through struct.pack('f')),
+// evaluated in IEEE double with the same order of operations; compared
+// exactly.
+TEST(LastDigit, SinglePrecisionConstantsAndOrderOfOperations) {
+  int f = -1;
+  struct Case { const char* what; double got, expected; };
+  const Case cases[] = {
+      // 1.28 is above CON = 1.2799999713897705: the continued fraction.
+      {"NORMTAIL(1.28, upper)", common::NORMTAIL(1.28, true), 0.10027256971964328},
+      {"NORMTAIL(0.7, upper)", common::NORMTAIL(0.7, true), 0.24196364492710631},
+      {"NORMTAIL(2.5, lower)", common::NORMTAIL(2.5, false), 0.9937903345280313},
+      {"NORMTAIL(9, upper)", common::NORMTAIL(9.0, true), 1.1285884374628905e-19},
+      {"GAMINC(0.9, 2.5) series", common::GAMINC(0.9, 2.5, f), 0.12393160150501664},
+      {"GAMINC(7.5, 2.5) continued fraction", common::GAMINC(7.5, 2.5, f), 0.9896376616342161},
+      {"GAMINC(1700, 1500) normal approximation", common::GAMINC(1700.0, 1500.0, f), 0.9999996451636899},
+      {"LGAMSTIR(2.3)", common::LGAMSTIR(2.3, f), 0.15418943965176865},
+      {"LGAMSTIR(11.25)", common::LGAMSTIR(11.25, f), 15.69530136164671},
+      {"CHISQQ(0.95, 10)", common::CHISQQ(0.95, 10.0, common::LGAMSTIR(5.0, f), f), 18.30703810269026},
+      {"CHISQQ(0.9, 0.3)", common::CHISQQ(0.9, 0.3, common::LGAMSTIR(0.15, f), f), 0.8895969360486191},
+      {"CHISQQ(0.01, 5)", common::CHISQQ(0.01, 5.0, common::LGAMSTIR(2.5, f), f), 0.5542980731304495},
+      {"CHISQQ(0.999, 1)", common::CHISQQ(0.999, 1.0, common::LGAMSTIR(0.5, f), f), 10.82756625189518},
+      {"BETAQUANT(2.5, 7, 0.05)", common::BETAQUANT(2.5, 7.0, std::log(common::BETAFN(2.5, 7.0)), 0.05, f),
+       0.07152999530353928},
+      {"FQUANT(1, 20, 0.95)", common::FQUANT(1, 20, 0.95, f), 4.351242195214748},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+}
+
 }  // namespace

@@ -43,7 +43,9 @@ double RANDCOMB3(SEED3& seed) {
   if (seed.IZ < 0) seed.IZ = seed.IZ + 30323;
   const double sum = static_cast<double>(seed.IX) / 30269.0 + static_cast<double>(seed.IY) / 30307.0 +
                      static_cast<double>(seed.IZ) / 30323.0;
-  return std::fmod(sum, 1.0);
+  // The fractional part. sum lies in [0, 3), so sum - floor(sum) is exact and
+  // equal to fmod(sum, 1.0), at a fraction of its cost.
+  return sum - std::floor(sum);
 }
 
 // RANDLCG: Lewis, Goodman and Miller's minimal standard generator

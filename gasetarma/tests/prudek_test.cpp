@@ -1,0 +1,372 @@
+// PRUDEK: edge cases on the small rig (a fitness that decodes and scores as
+// the test says), then runs with the real TARMAFIT: reproducibility for a
+// seed, the stream running on across delays, and recovery of the delay and
+// the number of regimes of a simulated two-regime SETAR series.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "common/numeric.hpp"
+#include "common/random.hpp"
+#include "common/stats.hpp"
+#include "gasetarma/chromosome.hpp"
+#include "gasetarma/decoder.hpp"
+#include "gasetarma/fitness.hpp"
+#include "gasetarma/prudek.hpp"
+#include "gasetarma/tests/ga_rig.hpp"
+
+using garig::Rig;
+using garig::words;
+using gasetarma::PRUDEK;
+
+namespace {
+
+// Runs PRUDEK on the rig with RANDCOMB3 from `seed`.
+struct Call {
+  common::SEED3 seed{1, 2, 3};
+  common::IVec IBESTALL;
+  gasetarma::PrudekOut out;
+  int IEXIT = 7;  // written only on abort
+  long draws = 0;
+
+  void run(Rig& r, double& P2, double& P1) {
+    IBESTALL.resize(r.c.MCHRO, -1);
+    gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
+    PRUDEK(r.c, P2, P1, gasetarma::FitnessRef(r.f), u, r.w, IBESTALL, out, IEXIT);
+    draws = u.drawn();
+  }
+};
+
+Rig small_rig(int NK, int NL, int MAXIT) {
+  Rig r(NK, NL);
+  r.c.MAXIT = MAXIT;
+  r.c.NDYP = 1;
+  r.c.NSTAG = 1000;
+  r.c.P2ALT = 0.9;
+  r.c.P1ALT = 0.2;
+  return r;
+}
+
+// NAIC favouring few lags, so members differ in fitness.
+double lag_score(const gasetarma::DecodedModel& M) {
+  int lags = 0;
+  for (int j = 1; j <= M.K; ++j) lags += M.nxxp(j) + M.nxxq(j);
+  return 0.1 * lags + 0.05 * M.K;
+}
+
+int delay_of(const common::IVec& ch) { return ch(1) * 16 + ch(2) * 8 + ch(3) * 4 + ch(4) * 2 + ch(5); }
+
+TEST(Prudek, MaxitZeroEvaluatesTheInitialPopulationOnce) {
+  Rig r = small_rig(3, 6, 0);
+  r.f.score = lag_score;
+  double P2 = 0.6, P1 = 0.1;
+  Call call;
+  call.run(r, P2, P1);
+  // The elite is the first member with the largest fitness; no reproduction.
+  int best = 1;
+  for (int j = 2; j <= 6; ++j)
+    if (r.w.FIT(j) > r.w.FIT(best)) best = j;
+  EXPECT_EQ(words(call.IBESTALL), words(r.member(best)));
+  EXPECT_EQ(call.out.ITLAST, 0);
+  EXPECT_EQ(call.IEXIT, 7);
+  EXPECT_DOUBLE_EQ(call.out.FBEST, r.w.FIT(best));
+  EXPECT_DOUBLE_EQ(call.out.SSQTOT, 1.0 * r.f.K());  // the rig's S2(j) = 1
+  EXPECT_EQ(P2, 0.6);
+  EXPECT_EQ(P1, 0.1);
+}
+
+TEST(Prudek, InitialMemberFromScriptedDraws) {
+  // NL = 1, MAXIT = 0: the only draws are those of the initial member.
+  // NTHR = NINT(3*0.9 - 0.5) = 2; both positions NINT(19*0.5 + 6) = 16, so
+  // the mask holds one threshold but NTHR + 1 = 3 blocks are written:
+  // {1},{} from genes 1, 0 | 0 ; {},{2} from 0 | 2, 0 ; {7},{} from genes 7,
+  // 1 (sum 8 > 7, dropped) | 0. The model reads the first two blocks.
+  Rig r = small_rig(3, 1, 0);
+  const double H = 0.6, L = 0.1;
+  const std::vector<double> script = {0.9, 0.5, 0.5,
+                                      L, L, H, L, L, L, L, L, L,
+                                      L, L, L, L, H, L, L, L, L,
+                                      H, H, H, L, L, H, L, L, L};
+  gasetarma::UniformSource u(script.data(), static_cast<int>(script.size()), 0.0);
+  double P2 = 0.6, P1 = 0.1;
+  common::IVec best(r.c.MCHRO, 0);
+  gasetarma::PrudekOut out;
+  int iexit = 7;
+  PRUDEK(r.c, P2, P1, gasetarma::FitnessRef(r.f), u, r.w, best, out, iexit);
+  EXPECT_EQ(u.drawn(), 30);
+  EXPECT_EQ(words(best), words(r.make(1, {16}, {{{1}, {}}, {{}, {2}}, {{7}, {}}})));
+  EXPECT_EQ(r.f.K(), 2);
+  EXPECT_EQ(out.LCHROM, r.c.me() + 7 + 7);  // words the decoder read: two blocks of 7
+}
+
+TEST(Prudek, TiedMembersAndTiedDelaysKeepTheFirst) {
+  // Constant fitness: member 1 is the elite; delay 1 is kept over delay 2.
+  Rig r = small_rig(3, 5, 0);
+  r.c.NDYP = 2;
+  double P2 = 0.6, P1 = 0.1;
+  Call call;
+  call.run(r, P2, P1);
+  EXPECT_EQ(delay_of(call.IBESTALL), 1);
+  // A fitness preferring delay 2 picks delay 2.
+  Rig r2 = small_rig(3, 5, 0);
+  r2.c.NDYP = 2;
+  r2.f.score = [](const gasetarma::DecodedModel& M) { return M.ND == 2 ? 0.5 : 1.0; };
+  Call call2;
+  call2.run(r2, P2, P1);
+  EXPECT_EQ(delay_of(call2.IBESTALL), 2);
+  EXPECT_EQ(words(call2.IBESTALL), words(r2.member(1)));  // all tie within delay 2
+}
+
+TEST(Prudek, OneRegimeOnlyWhenNKIsOne) {
+  Rig r = small_rig(1, 8, 5);
+  r.f.score = lag_score;
+  double P2 = 0.8, P1 = 0.3;
+  Call call;
+  call.run(r, P2, P1);
+  auto thresholds = [&](const common::IVec& ch) {
+    int n = 0;
+    for (int i = r.c.ms(); i <= r.c.me(); ++i) n += ch(i);
+    return n;
+  };
+  for (int j = 1; j <= 8; ++j) EXPECT_EQ(thresholds(r.member(j)), 0) << j;
+  EXPECT_EQ(thresholds(call.IBESTALL), 0);
+  EXPECT_EQ(call.IEXIT, 7);
+}
+
+TEST(Prudek, SingleMemberPopulation) {
+  // NL = 1 with P2 = 2: one crossover pair per pass, member 1 with itself.
+  Rig r = small_rig(3, 1, 4);
+  r.f.score = lag_score;
+  double P2 = 2.0, P1 = 0.2;
+  Call call;
+  call.run(r, P2, P1);
+  int K = 0;
+  EXPECT_EQ(r.f.decode(call.IBESTALL, K), 0);
+  EXPECT_EQ(delay_of(call.IBESTALL), 1);
+}
+
+TEST(Prudek, NoCrossoverPairBelowTwoMembersWorth) {
+  // NL * P2 = 1.8 < 2 gives NCROSS = 0: the same run as P2 = 0. NL * P2 =
+  // 2.1 gives one pair per pass, and the stream differs.
+  auto run = [](double P2value) {
+    Rig r = small_rig(3, 3, 4);
+    r.f.score = lag_score;
+    double P2 = P2value, P1 = 0.2;
+    Call call;
+    call.run(r, P2, P1);
+    return std::vector<long>{call.draws, call.seed.IX, call.seed.IY, call.seed.IZ};
+  };
+  EXPECT_EQ(run(0.6), run(0.0));
+  EXPECT_NE(run(0.7), run(0.0));
+}
+
+TEST(Prudek, StagnationSwitchesTheCallersProbabilities) {
+  struct Case {
+    int NSTAG, MAXIT;
+    bool switched;
+  };
+  // NSTAG = 0: switched at the first pass, even with MAXIT = 0. A constant
+  // fitness never improves after pass 1: NSTAG = 3 switches within 5
+  // generations (passes 2, 3, 4 stale), NSTAG = 10 does not.
+  for (const Case k : {Case{0, 0, true}, Case{3, 5, true}, Case{10, 5, false}}) {
+    Rig r = small_rig(3, 4, k.MAXIT);
+    r.c.NSTAG = k.NSTAG;
+    double P2 = 0.6, P1 = 0.1;
+    Call call;
+    call.run(r, P2, P1);
+    EXPECT_EQ(P2, k.switched ? 0.9 : 0.6) << k.NSTAG;
+    EXPECT_EQ(P1, k.switched ? 0.2 : 0.1) << k.NSTAG;
+  }
+}
+
+TEST(Prudek, AllZeroFitness) {
+  // exp(-1/1e-3) underflows to 0 for every member.
+  {
+    // MAXIT >= 1: the run is abandoned at the first selection; IBESTALL is
+    // all zero (abandoned in delay 1).
+    Rig r = small_rig(3, 4, 3);
+    r.f.xeta = 1e-3;
+    r.f.score = [](const gasetarma::DecodedModel&) { return 1.0; };
+    double P2 = 0.6, P1 = 0.1;
+    Call call;
+    call.run(r, P2, P1);
+    EXPECT_EQ(call.IEXIT, -1);
+    EXPECT_EQ(words(call.IBESTALL), std::vector<int>(r.c.MCHRO, 0));
+  }
+  {
+    // MAXIT = 0: member 1 stands as the elite and is refitted.
+    Rig r = small_rig(3, 4, 0);
+    r.f.xeta = 1e-3;
+    r.f.score = [](const gasetarma::DecodedModel&) { return 1.0; };
+    double P2 = 0.6, P1 = 0.1;
+    Call call;
+    call.run(r, P2, P1);
+    EXPECT_EQ(call.IEXIT, 7);
+    EXPECT_EQ(words(call.IBESTALL), words(r.member(1)));
+    EXPECT_EQ(call.out.FBEST, 0.0);
+  }
+}
+
+TEST(Prudek, UnbuiltEditionIsRefused) {
+  Rig r = small_rig(3, 2, 0);
+  double P2 = 0.6, P1 = 0.1;
+  common::IVec best(r.c.MCHRO, 0);
+  gasetarma::PrudekOut out;
+  int iexit = 0;
+  common::SEED3 seed{1, 2, 3};
+  gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
+  gasetarma::GaEdition ed;
+  ed.simple_mask = true;
+  EXPECT_THROW(PRUDEK(r.c, P2, P1, gasetarma::FitnessRef(r.f), u, r.w, best, out, iexit, ed), std::invalid_argument);
+}
+
+TEST(PrudekDeathTest, InitialMemberThatCannotBeFittedEndsTheRun) {
+  // NOFF = 26 of NOB = 30 leaves 4 observations, fewer than MSPAN = 5: even
+  // a one-regime chromosome fails the regime-size check.
+  Rig r = small_rig(3, 2, 0);
+  r.c.NOFF = 26;
+  r.f.C.NOFF = 26;
+  r.c.control_file = "brevolin.txt";
+  double P2 = 0.6, P1 = 0.1;
+  Call call;
+  EXPECT_EXIT(call.run(r, P2, P1), testing::ExitedWithCode(1),
+              "no chromosome could be fitted in 10000 attempts.*MSPAN: value 5 exceeds NOB - NM = 4");
+}
+
+// ------------------------------------------------------------------ real fitness
+
+// Two-regime SETAR series with delay 2 and threshold 0, no intercepts:
+//   y(t) =  0.7 y(t-1) + e(t)   when y(t-2) <= 0,
+//   y(t) = -0.6 y(t-1) + e(t)   otherwise,
+// e standard normal from RANDCOMB2 seeded (531919, 531977), 200 values
+// dropped at the start.
+common::Vec setar_series(int NOB) {
+  common::SEED2 s2;
+  common::SEEDSET(s2, 531919, 531977);
+  const int burn = 200, n = NOB + burn;
+  common::Vec x(n, 0.0);
+  for (int t = 1; t <= n; ++t) {
+    const double e = common::normal_deviate(s2);
+    if (t <= 2) {
+      x(t) = e;
+      continue;
+    }
+    x(t) = (x(t - 2) <= 0.0 ? 0.7 : -0.6) * x(t - 1) + e;
+  }
+  common::Vec y(NOB, 0.0);
+  for (int t = 1; t <= NOB; ++t) y(t) = x(t + burn);
+  return y;
+}
+
+// PRUDEK with TARMAFIT on a series: NBIT1 = 2, NBIT2 = 3, NP = NQ = 3,
+// NPLAG = NQLAG = 7, IARMIN..IARMAX = 1..4, MSPAN = 10, NK = 3, ICRIT 2,
+// XETA 0.05, KIR 1.
+struct RealRun {
+  common::Vec Y;
+  common::IVec IORD;
+  gasetarma::FitControls fc;
+  gasetarma::FitWorkspace fw;
+  gasetarma::FitResult fr;
+  gasetarma::ESTCOEF est;
+  gasetarma::GaControls c;
+  gasetarma::GaWork w;
+
+  explicit RealRun(const common::Vec& y) : Y(y), IORD(y.size()) {
+    const int N = y.size();
+    common::Vec W(N), S(N);
+    common::IVec RANK(N);
+    common::SORTRANK(Y, W, S, RANK, IORD, N);
+    fc.NBD = 5; fc.NBO = 2; fc.NBL = 3; fc.MINOBS = 10; fc.MAXK = 3;
+    fc.MAXP = 3; fc.MAXQ = 3; fc.MAXLAR = 7; fc.MAXLMA = 7;
+    fc.IARMIN = 1; fc.IARMAX = 4; fc.ICRIT = 2; fc.XETA = 0.05;
+    fc.NOFF = 7 + 4 + 1;
+    fw.size(fc, N);
+    fr.size(fc);
+    est.KIR = 1;
+    c.NOB = N; c.NOFF = fc.NOFF; c.MSPAN = 10; c.NK = 3; c.NBIT1 = 2; c.NBIT2 = 3;
+    c.NP = 3; c.NQ = 3; c.NPLAG = 7; c.NQLAG = 7; c.NCX = 3 + 3 + 4 + 1;
+    c.MCHRO = gasetarma::chromosome_capacity(2, 3, 3, 3, 3, N, 10);
+    c.NL = 30; c.MAXIT = 30; c.NDYP = 3; c.NSTAG = 10; c.P2ALT = 0.8; c.P1ALT = 0.1;
+    w.size(100, c.MCHRO, 5, c.NCX, N);
+  }
+
+  // One call; returns IBESTALL.
+  common::IVec run(common::SEED3& seed, double& P2, double& P1, int& IEXIT, gasetarma::PrudekOut& out) {
+    const gasetarma::Series S{Y, IORD, Y.size()};
+    gasetarma::TarmafitFitness fit(S, fc, fw, fr, est);
+    common::IVec best(c.MCHRO, 0);
+    gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
+    PRUDEK(c, P2, P1, gasetarma::FitnessRef(fit), u, w, best, out, IEXIT);
+    return best;
+  }
+  gasetarma::DecodedModel decode(const common::IVec& ch) {
+    gasetarma::DecodedModel M;
+    M.size(3, 3, 3);
+    int status = 0;
+    gasetarma::CHROMDEC(ch, gasetarma::Series{Y, IORD, Y.size()}, fc, M, status);
+    EXPECT_EQ(status, 0);
+    return M;
+  }
+};
+
+TEST(PrudekReal, SameSeedSameResultAndTheStreamRunsOn) {
+  RealRun rr(setar_series(200));
+  rr.c.NL = 10; rr.c.MAXIT = 5; rr.c.NDYP = 1;
+  gasetarma::PrudekOut out;
+  int iexit = 0;
+  double P2 = 0.6, P1 = 0.05;
+  common::SEED3 s1{11, 222, 3333}, s2{11, 222, 3333};
+  const common::IVec b1 = rr.run(s1, P2, P1, iexit, out);
+  P2 = 0.6; P1 = 0.05;
+  const common::IVec b2 = rr.run(s2, P2, P1, iexit, out);
+  EXPECT_EQ(words(b1), words(b2));
+  EXPECT_EQ(s1.IX, s2.IX);
+  EXPECT_EQ(s1.IY, s2.IY);
+  EXPECT_EQ(s1.IZ, s2.IZ);
+  EXPECT_EQ(iexit, 0);
+  // With NDYP = 2 the call draws more: a following call continues from a
+  // different state, so its draws (and in general its result) differ.
+  rr.c.NDYP = 2;
+  P2 = 0.6; P1 = 0.05;
+  common::SEED3 s3{11, 222, 3333};
+  rr.run(s3, P2, P1, iexit, out);
+  EXPECT_FALSE(s3.IX == s1.IX && s3.IY == s1.IY && s3.IZ == s1.IZ);
+  // The outputs describe the final fit of the elite of the last delay.
+  EXPECT_GT(out.FBEST, 0.0);
+  double ssq = 0.0;
+  for (int j = 1; j <= rr.fr.K; ++j) ssq += rr.fr.S2(j);
+  EXPECT_EQ(out.SSQTOT, ssq);
+}
+
+TEST(PrudekReal, RecoversDelayAndRegimesOfATwoRegimeSetar) {
+  // Statistical check with fixed seeds. Series: NOB = 400 of the model
+  // above. Search: NK = 3 (K may come out 1, 2 or 3), delays 1..3, MSPAN =
+  // 40, NL = 30, MAXIT = 30, P2 = 0.6, P1 = 0.02, NSTAG = 10 with P2ALT =
+  // 0.8, P1ALT = 0.1, BIC-type criterion, XETA = 0.05. Ten calls from the
+  // SEED3 values (1000 + 7i, 2000 + 11i, 3000 + 13i), i = 1..10, each with
+  // fresh P2 and P1. The genetic algorithm is a noisy search, and a spurious
+  // narrow third regime can even score a slightly better criterion than the
+  // true model, so the check asks the delay of every call and K = 2 in at
+  // least 6 of the 10 (7 observed when the test was written).
+  RealRun rr(setar_series(400));
+  rr.c.MSPAN = rr.fc.MINOBS = 40;
+  rr.c.MCHRO = gasetarma::chromosome_capacity(2, 3, 3, 3, 3, 400, 40);
+  rr.w.size(100, rr.c.MCHRO, 5, rr.c.NCX, 400);
+  int right_delay = 0, two_regimes = 0;
+  for (int i = 1; i <= 10; ++i) {
+    gasetarma::PrudekOut out;
+    int iexit = 0;
+    double P2 = 0.6, P1 = 0.02;
+    common::SEED3 seed{1000 + 7 * i, 2000 + 11 * i, 3000 + 13 * i};
+    const gasetarma::DecodedModel M = rr.decode(rr.run(seed, P2, P1, iexit, out));
+    EXPECT_EQ(iexit, 0);
+    right_delay += M.ND == 2 ? 1 : 0;
+    two_regimes += M.K == 2 ? 1 : 0;
+  }
+  EXPECT_EQ(right_delay, 10);
+  EXPECT_GE(two_regimes, 6);
+}
+
+}  // namespace

@@ -100,7 +100,9 @@ std::string READ_FIELD(int unit, int width);
 // nX skips columns, a slash goes to the next record, the first Fw.d, Ew.d or
 // Dw.d reads the value; a line shorter than the field reads as blank-filled;
 // a field without a decimal point takes its last d digits as the decimals.
-// Literals, Iw and Aw in such a format: run-time error F6603.
+// After the value the READ ends at the next data item or the closing
+// parenthesis; each slash before that skips one more record.
+// Literals, Iw and Aw before the value: run-time error F6603.
 class Format;
 float READ_FMT_REAL(int unit, const Format& fmt);
 

@@ -285,7 +285,8 @@ float READ_FMT_REAL(int unit, const Format& fmt) {
   };
   next();
   std::size_t col = 0;
-  for (const FmtItem& it : f.items) {
+  for (std::size_t k = 0; k < f.items.size(); ++k) {
+    const FmtItem& it = f.items[k];
     switch (it.kind) {
       case FmtItem::Skip: col += static_cast<std::size_t>(it.w); break;
       case FmtItem::Slash:
@@ -302,6 +303,17 @@ float READ_FMT_REAL(int unit, const Format& fmt) {
                          std::to_string(ch.line);
         if (!field_value(field, it.d, v)) fail(E_REAL, "real expected in " + at + ", found " + quoted(field));
         if (!std::isfinite(v)) fail(E_RANGE, "real " + quoted(field) + " in " + at + " beyond the single-precision range");
+        // The READ ends at the next data item (a repeat of this one
+        // included) or at the closing parenthesis: slashes before it still
+        // move on by a record each (a missing record after the value is no
+        // error, since nothing more is read).
+        if (it.rep == 1) {
+          for (std::size_t j = k + 1; j < f.items.size(); ++j) {
+            FmtItem::Kind kj = f.items[j].kind;
+            if (kj != FmtItem::Skip && kj != FmtItem::Slash && kj != FmtItem::Lit) break;
+            if (kj == FmtItem::Slash && !next_line(ch, line)) break;
+          }
+        }
         return v;
       }
       default:

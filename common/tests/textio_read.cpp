@@ -58,6 +58,20 @@ TEST(FreeFormRead, EdgeCases) {
       {"CR LF lines", "1\r\n2\r\nnext\r\n", 'i', {0, 0}, {1, 2}, "next"},
       {"last line without a line end", "3 4", 'i', {0, 0}, {3, 4}, ""},
       {"a line longer than 1024 characters", "1" + long_gap + "2\nnext\n", 'i', {0, 0}, {1, 2}, "next"},
+      {"D exponents and plus signs", "1D2 -1.5d-3 +2.5D+1 +7\nnext\n", 'd', {0, 0, 0, 0}, {100, -1.5e-3, 25, 7}, "next"},
+      {"large, small and negative reals", "1E7 9999999.5 1E-300 -.5e+2\nnext\n", 'd', {0, 0, 0, 0},
+       {1e7, 9999999.5, 1e-300, -50}, "next"},
+      {"tabs only between values", "+3\t-4\t\t+0\nnext\n", 'i', {9, 9, 9}, {3, -4, 0}, "next"},
+      {"a line of only commas", ",,,\nnext\n", 'i', {9, 9, 9}, {9, 9, 9}, "next"},
+      {"commas, then a value on the next line", ",,,\n5\nnext\n", 'i', {9, 9, 9, 9}, {9, 9, 9, 5}, "next"},
+      {"a blank between commas", "5, ,6\nnext\n", 'i', {9, 9, 9}, {5, 9, 6}, "next"},
+      {"3* at the end of a line", "1 3*\nnext\n", 'i', {9, 9, 9, 9}, {1, 9, 9, 9}, "next"},
+      {"3* at a line end, the list goes on", "1 3*\n7\nnext\n", 'i', {9, 9, 9, 9, 9}, {1, 9, 9, 9, 7}, "next"},
+      {"r* before a comma", "2*,5\nnext\n", 'i', {9, 9, 9}, {9, 9, 5}, "next"},
+      {"a comma ends a line, a comma begins the next", "1,\n,2\nnext\n", 'i', {9, 9, 9}, {1, 9, 2}, "next"},
+      {"r*c fills only what the list holds", "3*1.5\nnext\n", 'd', {0, 0}, {1.5, 1.5}, "next"},
+      {"blank lines before the values", "\n\n1 2\nnext\n", 'i', {0, 0}, {1, 2}, "next"},
+      {"slash after r* nulls", "1 2*/ 3\nnext\n", 'i', {9, 9, 9, 9}, {1, 9, 9, 9}, "next"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -145,6 +159,22 @@ TEST(RunTimeFormatRead, OneValuePerRecord) {
   // A format text read as a 72-column name field, trailing blanks included.
   EXPECT_EQ(READ_FMT_REAL(34, Format("(F3.1)" + std::string(66, ' '))), 3.0f);
   CLOSE(34);
+}
+
+TEST(RunTimeFormatRead, SlashesAfterTheValueSkipRecords) {
+  // The READ ends at the next data item or the closing parenthesis, so a
+  // slash after the value moves on by one more record; a repeat of the
+  // value's item is the next data item and ends the READ at once.
+  std::string path = make("after.txt", "1.0\n2.0\n3.0\n4.0\n5.0\n6.0\n7.0\n8.0\n9.0\n");
+  OPEN(37, path);
+  EXPECT_EQ(READ_FMT_REAL(37, format("(F3.1,/)")), 1.0f);       // line 2 skipped
+  EXPECT_EQ(READ_FMT_REAL(37, format("(F3.1,1X,/,/)")), 3.0f);  // lines 4 and 5 skipped
+  EXPECT_EQ(READ_FMT_REAL(37, format("(2F3.1,/)")), 6.0f);      // the repeat ends the READ
+  EXPECT_EQ(READ_FMT_REAL(37, format("(F3.1,/,F3.1)")), 7.0f);  // line 8 skipped, F3.1 ends it
+  EXPECT_EQ(channel_line(37), 8);
+  // The value of the last record: the slash finds no record, nothing more is read.
+  EXPECT_EQ(READ_FMT_REAL(37, format("(F3.1,/)")), 9.0f);
+  CLOSE(37);
 }
 
 TEST(RunTimeFormatReadDeath, Errors) {

@@ -69,6 +69,35 @@ TEST(FormattedWrite, RealAndIntegerFields) {
       // 12.345 is 12.34500000000000063948...: 16 digits 1234500000000000.
       {"(F6.2)", 12.345, " 12.35"},
       {"(f8.3)", -12.345, " -12.345"},              // lower case descriptor
+      // Rounding up to the next power of ten, then the width check.
+      // 9.99995 is 9.99995000000000011652...: half up at the fifth digit.
+      {"(F7.4)", 9.99995, "10.0000"},
+      {"(F7.4)", -9.99996, "*******"},              // -10.0000 is 8 characters
+      // 999.99996 is 999.99995999999998730...: 16 digits 9999999600000000.
+      {"(F8.4)", 999.99996, "********"},
+      {"(F9.4)", 999.99996, "1000.0000"},
+      {"(F6.4)", 0.99996, "1.0000"},
+      {"(F5.4)", 0.99996, "*****"},
+      {"(F5.4)", -0.5, "*****"},                    // -.5000 is 6 characters
+      {"(F5.4)", 0.5, ".5000"},
+      {"(E12.4)", -0.99996, "  -.1000E+01"},
+      {"(E12.4)", -0.00001, "  -.1000E-04"},
+      {"(E12.4)", -0.0, "   .0000E+00"},           // a zero has no sign
+      // Exponents of three digits, both signs, and a round-up from 99 to 100
+      // (9.99996E+98 is 9.99996000000000039...E+98).
+      {"(D14.5)", 1.0E-100, "    .10000D-99"},
+      {"(D14.5)", 1.0E+100, "    .10000+101"},
+      {"(D14.5)", -1.0E-100, "   -.10000D-99"},
+      {"(D14.5)", -1.0E+100, "   -.10000+101"},
+      {"(E12.4)", 1.0E+100, "   .1000+101"},
+      {"(E12.4)", -1.0E-300, "  -.1000-299"},
+      {"(E12.4)", 9.99996E+98, "   .1000+100"},
+      {"(E10.4)", 1.0E+100, " .1000+101"},           // the field just holds it
+      {"(E8.4)", 1.0E+100, "********"},
+      // More decimals than significant digits: 123.456 is
+      // 123.45600000000000306954..., -2/3 is -0.66666666666666662965...
+      {"(F30.20)", 123.456, blanks(6) + "123.45600000000000000000"},
+      {"(F30.20)", -2.0 / 3.0, blanks(8) + "-.66666666666666660000"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(format_text(format(c.fmt), {c.x}), c.want) << c.fmt << " of " << c.x;
@@ -90,6 +119,14 @@ TEST(FormattedWrite, SinglePrecisionItemsHaveSevenDigits) {
       {"(E14.8)", 1.0f / 3.0f, " .33333330E+00"},
       {"(F10.4)", 33.3333f, "   33.3333"},
       {"(F12.4)", 3.84f, "      3.8400"},
+      // float(1234.5678) is 1234.5677490234375: 7 digits 1234568.
+      {"(F12.6)", 1234.5678f, " 1234.568000"},
+      // float(0.99996) is 0.999960005283...: rounds up to the next power of ten.
+      {"(E12.4)", -0.99996f, "  -.1000E+01"},
+      {"(F10.4)", 0.99996f, "    1.0000"},
+      {"(F10.4)", -0.00004f, "     .0000"},
+      // float(1E-38) is 9.99999935...E-39: 7 digits 9999999, then .1000 at E-37.
+      {"(D12.4)", 1.0E-38f, "   .1000D-37"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(format_text(format(c.fmt), {c.x}), c.want) << c.fmt << " of " << c.x;
@@ -102,6 +139,11 @@ TEST(FormattedWrite, LiteralsIntegersTextsAndRecords) {
   EXPECT_EQ(format_text(format("(I5)"), {123456}), "*****");
   EXPECT_EQ(format_text(format("(I5)"), {-42}), "  -42");
   EXPECT_EQ(format_text(format("(I2)"), {-42}), "**");
+  EXPECT_EQ(format_text(format("(I5)"), {-1234}), "-1234");
+  EXPECT_EQ(format_text(format("(I5)"), {-12345}), "*****");
+  EXPECT_EQ(format_text(format("(I5,I1)"), {0, 0}), "    00");
+  EXPECT_EQ(format_text(format("(I1)"), {-1}), "*");
+  EXPECT_EQ(format_text(format("(I12)"), {-2147483647 - 1}), " -2147483648");
   EXPECT_EQ(format_text(format("(' ','Percentile ',D14.5)"), {2.5}), " Percentile     .25000D+01");
   EXPECT_EQ(format_text(format("(1x,i4,4x, F10.4)"), {7, 0.5}), "    7         .5000");
   EXPECT_EQ(format_text(format("(' ','it''s',3X,'/')"), {}), " it's   /");
@@ -177,6 +219,15 @@ TEST(FreeFormWrite, FieldsAndForms) {
       {free_text({9999999.0}), " " + blanks(1) + "9999999.000000000000000"},
       {free_text({1.0E7}), " " + blanks(2) + "1.000000000000000E+007"},
       {free_text({-1.0E-200}), " " + blanks(1) + "-1.000000000000000E-200"},
+      {free_text({1.0E-300}), " " + blanks(2) + "1.000000000000000E-300"},
+      // 9999999.5 is exact: fixed form, 15 decimals; negative it fills all 24.
+      {free_text({9999999.5}), " " + blanks(1) + "9999999.500000000000000"},
+      {free_text({-9999999.5}), " -9999999.500000000000000"},
+      {free_text({-1.5, -0.25}), " " + blanks(6) + "-1.500000000000000" + blanks(2) + "-2.500000000000000E-001"},
+      {free_text({-0.0}), " " + blanks(2) + "0.000000000000000E+000"},
+      {free_text({1.0E7f, 0.0f}), " " + blanks(3) + "1.000000E+07" + blanks(4) + "0.000000E+00"},
+      // float(-123.456) is -123.45600128173828125: 7 digits 1234560.
+      {free_text({-123.456f}), " " + blanks(4) + "-123.456000"},
       // Single precision: 15 columns, 6 decimals, two exponent digits.
       {free_text({1.5f}), " " + blanks(7) + "1.500000"},
       {free_text({0.1f}), " " + blanks(3) + "1.000000E-01"},
@@ -215,6 +266,15 @@ TEST(FreeFormWrite, SeventyNineColumnLines) {
   EXPECT_EQ(free_text({t}), " " + t.substr(0, 78) + "\n " + t.substr(78));
   std::string u(200, 'z');
   EXPECT_EQ(free_text({u}), " " + u.substr(0, 78) + "\n " + u.substr(78, 78) + "\n " + u.substr(156));
+  // Texts and numbers mixed: 1+3+24+5+25 = 58 columns, the third number (25
+  // columns) would end at 83 and starts a new line; the texts follow directly.
+  std::string h = blanks(8) + "2.500000000000000";
+  EXPECT_EQ(free_text({"abc", 1.5, "defgh", 2.5, 3.5, "xy", 7}),
+            " abc" + f.substr(1) + "defgh" + h + "\n " + blanks(8) + "3.500000000000000xy" + blanks(11) + "7");
+  // A text after three doubles (75 columns): 4 characters end the line.
+  EXPECT_EQ(free_text({1.5, 1.5, 1.5, "0123456789"}), f + g + g + "0123" + "\n 456789");
+  // A text that ends exactly at column 79, then a number: no empty line.
+  EXPECT_EQ(free_text({std::string(78, 't'), 1}), " " + std::string(78, 't') + "\n " + blanks(10) + "1");
 }
 
 TEST(WriteOnChannels, FilesEndRecordsWithCrLfAndConsoleDropsTheFirstCharacter) {

@@ -147,6 +147,10 @@ void check_sizes(const Series& S, const FitControls& C, const FitWorkspace& W, c
   if (k2 > EST.COEF.cols()) capacity_fail("MAXP + MAXQ + 1", k2, EST.COEF.cols());
   if (k2 > W.LDA) capacity_fail("MAXP + MAXQ + 1", k2, W.LDA);
   if (C.IARMAX + 1 > W.LDA) capacity_fail("IARMAX + 1", C.IARMAX + 1, W.LDA);
+  // The fast kernel's scratch, sized from the controls the workspace saw.
+  if (C.MAXK + 1 > W.ROFF.size()) capacity_fail("MAXK", C.MAXK, W.ROFF.size() - 1);
+  if (C.IARMAX + 1 > W.BORD.rows()) capacity_fail("IARMAX + 1", C.IARMAX + 1, W.BORD.rows());
+  if (C.MAXP + C.MAXQ > W.LAGS.size()) capacity_fail("MAXP + MAXQ", C.MAXP + C.MAXQ, W.LAGS.size());
   if (C.IARMAX - C.IARMIN + 1 > W.NORDER) capacity_fail("IARMAX - IARMIN + 1", C.IARMAX - C.IARMIN + 1, W.NORDER);
   if (C.IARMIN < 0) capacity_fail("IARMIN", C.IARMIN, 0);
 }
@@ -261,7 +265,8 @@ void sort_rows(const Series& S, FitWorkspace& W, const FitResult& F, int tlist, 
     const double z = Y(t - ND);
     int j = 0;
     while (j < K && !(z <= R[j])) ++j;  // first regime whose upper end holds z
-    reg[t - 1] = j;                      // j = K: no regime (not a number)
+    if (!(z > -HUGE)) j = K;             // at or below R(0): no regime
+    reg[t - 1] = j;                      // j = K: no regime (also not a number)
     ++off[j];
   }
   int start = 1;
@@ -359,6 +364,12 @@ int stage1_fast(const Series& S, const FitControls& C, FitWorkspace& W, FitResul
     bool singular = false;
     for (int o = 0; o < nord; ++o) {
       const int k = C.IARMIN + o + 1;
+      // Fewer rows than coefficients is singular, as in LSQFIT, whatever
+      // the rounding of the elimination would leave.
+      if (NORD[o] < k) {
+        singular = true;
+        break;
+      }
       const double* a = ACC + COFF[CLS[o]];
       for (int i = 1; i <= k; ++i) {
         for (int jj = 1; jj < i; ++jj) {
@@ -450,6 +461,7 @@ bool stage2_fast(const Series& S, FitWorkspace& W, const FitResult& F, int j, in
   for (int i = 1; i <= q; ++i) lag[p + i - 1] = F.LAGMA(j, i);
   const int* rows = W.RROW.data() + (W.RFIRST2(j) - 1);  // rows[i] = time of row i+1
   n = W.ROFF(j + 1) - W.RFIRST2(j);
+  if (n < k) return false;  // singular, as in LSQFIT
 
   // The rows as columns: X(r,1) = Y(t), X(r,2) = 1, X(r,2+i) = regressor i.
   const int ld = W.X.rows();

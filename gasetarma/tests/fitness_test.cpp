@@ -397,6 +397,83 @@ TEST(Tarmafit, FastAndReferenceKernelsGiveIdenticalBits) {
   }
 }
 
+// Random chromosomes on random series: 1 to 5 regimes, MA lags anywhere,
+// KIR 1 to 3, stage-1 orders from 0 to 12 (IARMIN often above 1), delays up
+// to t0 - 1 (so stage-1 rows are left out), series with ties and with runs of
+// exact zeros, and small regimes (MINOBS down to 2, so some regressions have
+// fewer rows than coefficients). Every status and every output of the two
+// kernels must be the same bits.
+TEST(Tarmafit, FastAndReferenceAgreeOnRandomChromosomes) {
+  Gen g{424242};
+  auto pick = [&g](int a, int b) { return a + static_cast<int>(g.uniform() * (b - a + 1)); };
+  int rich = 0, five = 0, status[10] = {};
+  for (int trial = 0; trial < 1500; ++trial) {
+    const int N = pick(120, 500);
+    const int kind = pick(0, 2);
+    Vec Y(N);
+    double y1 = 0.0, y2 = 0.0, e1 = 0.0;
+    for (int t = 1; t <= N; ++t) {
+      const double e = g.normal();
+      double y = y1 <= 0.0 ? 0.3 + 0.5 * y1 - 0.2 * y2 + e : -0.2 + 0.6 * y1 + e + 0.4 * e1;
+      if (kind == 1) y = std::round(y * 2.0) / 2.0;      // many equal values
+      if (kind == 2 && g.uniform() < 0.15) y = 0.0;      // scattered zeros
+      Y(t) = y;
+      y2 = y1; y1 = y; e1 = e;
+    }
+    IVec IORD(N);
+    std::iota(IORD.data(), IORD.data() + N, 1);
+    std::stable_sort(IORD.data(), IORD.data() + N, [&](int a, int b) { return Y(a) < Y(b); });
+    gasetarma::FitControls C;
+    C.NBD = 5; C.NBO = 2; C.NBL = 3; C.MAXK = g.uniform() < 0.4 ? 5 : pick(1, 4);
+    C.MAXP = 3; C.MAXQ = 3; C.MAXLAR = 7; C.MAXLMA = 7;
+    C.IARMIN = pick(0, 6);
+    C.IARMAX = std::min(12, C.IARMIN + pick(0, 6));
+    C.ICRIT = pick(1, 3);
+    C.XETA = 0.5 + 3.0 * g.uniform();
+    const int t0 = 7 + C.IARMAX + 1;
+    C.NOFF = t0 - 1;
+    C.MINOBS = trial % 3 == 0 ? pick(2, 20) : pick(std::max(C.IARMAX, 6) + 4, 40);
+    const int masklen = N - 2 * C.MINOBS;
+    IVec ch(gasetarma::chromosome_capacity(2, 3, 3, 3, C.MAXK, N, C.MINOBS), 0);
+    for (int i = 1; i <= ch.size(); ++i) ch(i) = pick(0, 1);
+    int nd = g.uniform() < 0.05 ? 0 : pick(1, std::min(31, t0 - 1));
+    for (int i = 5; i >= 1; --i, nd /= 2) ch(i) = nd % 2;
+    for (int i = 1; i <= masklen; ++i) ch(5 + i) = 0;
+    const int nthr = g.uniform() < 0.5 ? C.MAXK - 1 : pick(0, C.MAXK - 1 + (g.uniform() < 0.05));
+    for (int i = 0; i < nthr; ++i) ch(5 + pick(1, masklen)) = 1;
+    const int KIR = pick(1, 3);
+
+    Rig a(Y, C.IARMIN, C.IARMAX, KIR, C.ICRIT, C.MINOBS);
+    Rig b(Y, C.IARMIN, C.IARMAX, KIR, C.ICRIT, C.MINOBS);
+    for (Rig* r : {&a, &b}) {
+      r->C = C;
+      r->W.size(C, N);
+      r->F.size(C);
+      r->chrom = ch;
+      mark(*r);
+    }
+    int ia = 99, ib = 99;
+    const double fa = a.fit(FitKernel::Fast, ia);
+    const double fb = b.fit(FitKernel::Reference, ib);
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    expect_same_bits(a, b, fa, fb, ia, ib);
+    if (HasFailure()) return;
+    ++status[-std::min(ib, 0)];
+    if (ib == 0) {
+      int ma = 0;
+      for (int j = 1; j <= a.F.K; ++j) ma += a.F.nxxq(j) > 0;
+      rich += a.F.K >= 3 && ma >= 2 && KIR == 3 && C.IARMIN > 1;
+      five += a.F.K == 5 && ma >= 3;
+    }
+  }
+  // The draws must have reached the cases this test is for.
+  EXPECT_GT(status[0], 300);
+  EXPECT_GT(status[5], 10);
+  EXPECT_GT(status[6], 100);
+  EXPECT_GT(rich, 10);
+  EXPECT_GT(five, 3);
+}
+
 // A series whose values are negative or exactly 0 (every third), with a
 // threshold at the largest negative value and delay 2: in regime 2 the lag-2
 // column Y(t-2) is all zeros, so any regression on it is singular, while
@@ -459,6 +536,59 @@ TEST(Tarmafit, SingularSubsetRegressionGivesMinus6) {
   EXPECT_GT(a.F.NJ(1), 0);
   EXPECT_EQ(a.F.NJ(2), -1);
   EXPECT_EQ(a.F.NAIC, -9.5);
+  expect_same_bits(a, b, fa, fb, ia, ib);
+}
+
+TEST(Tarmafit, FewerRowsThanCoefficientsIsSingular) {
+  // Y(t) normal except four large values; the threshold at the largest of
+  // the others (sorted position N - 4) puts in regime 2 the rows after them:
+  // t = 4, 6 (stage 1 only, before t0 = 9) and t = 21, 41. Stage 1 (order 1,
+  // 2 coefficients) fits regime 2 on 4 rows; the stage-2 regression on a
+  // constant and AR lags 1, 2, 3 has 4 coefficients but 2 rows (t >= t0):
+  // LSQFIT calls that singular without forming X'X, so -6, in both kernels,
+  // however the rounding of an elimination of that rank-2 X'X would end.
+  const int N = 60;
+  Gen gen{31};
+  Vec Y(N);
+  for (int t = 1; t <= N; ++t) Y(t) = gen.normal();
+  Y(3) = 10.0; Y(5) = 11.0; Y(20) = 12.0; Y(40) = 13.0;
+  const Model m{1, {N - 4}, {{1}, {1, 2, 3}}, {{}, {}}};
+  Rig a(Y, 1, 1, 1, 1, 2);
+  Rig b(Y, 1, 1, 1, 1, 2);
+  a.set(m);
+  b.set(m);
+  ASSERT_GT(a.R[0], 0.0);
+  ASSERT_LT(a.R[0], 10.0);
+  mark(a);
+  mark(b);
+  int ia = 99, ib = 99;
+  const double fa = a.fit(FitKernel::Fast, ia);
+  const double fb = b.fit(FitKernel::Reference, ib);
+  EXPECT_EQ(ia, -6);
+  EXPECT_EQ(fa, 0.0);
+  EXPECT_EQ(a.F.NJ(1), 52 - 2);  // regime 1 of the first pass: t = 9..60 without 21 and 41
+  EXPECT_EQ(a.F.NJ(2), -1);
+  expect_same_bits(a, b, fa, fb, ia, ib);
+}
+
+TEST(Tarmafit, ThresholdValueAtMinusHugeIsInNoRegime) {
+  // R(0) = -HUGE and the rule R(0) < Y(t-ND): with Y(1) = -HUGE and delay 1
+  // the row t = 2 belongs to no regime. Stage 1 of order 0 (a constant only)
+  // would otherwise take that row into regime 1 (its value Y(2) is ordinary)
+  // and write E(2); the stage-2 rows (t >= 8, lags 1) never touch Y(1).
+  Vec Y = simulate(300, 4);
+  Y(1) = -HUGE;
+  const Model m{1, {150}, {{1}, {1}}, {{1}, {}}};
+  Rig a(Y, 0, 0, 1, 1);
+  Rig b(Y, 0, 0, 1, 1);
+  a.set(m);
+  b.set(m);
+  int ia = 99, ib = 99;
+  const double fa = a.fit(FitKernel::Fast, ia);
+  const double fb = b.fit(FitKernel::Reference, ib);
+  ASSERT_EQ(ia, 0);
+  EXPECT_EQ(a.W.E(2), 0.0);
+  EXPECT_NE(a.W.E(3), 0.0);
   expect_same_bits(a, b, fa, fb, ia, ib);
 }
 

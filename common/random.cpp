@@ -31,22 +31,7 @@ double RANDCOMB2(SEED2& seed) {
   return static_cast<double>(Z) / 2147483520.0;
 }
 
-// RANDCOMB3: Wichmann and Hill, Applied Statistics algorithm AS 183, in
-// integer steps; the sum of the three fractions and its fractional part are
-// formed in double precision (the published routine works in single).
-double RANDCOMB3(SEED3& seed) {
-  seed.IX = 171 * (seed.IX % 177) - 2 * (seed.IX / 177);
-  seed.IY = 172 * (seed.IY % 176) - 35 * (seed.IY / 176);
-  seed.IZ = 170 * (seed.IZ % 178) - 63 * (seed.IZ / 178);
-  if (seed.IX < 0) seed.IX = seed.IX + 30269;
-  if (seed.IY < 0) seed.IY = seed.IY + 30307;
-  if (seed.IZ < 0) seed.IZ = seed.IZ + 30323;
-  const double sum = static_cast<double>(seed.IX) / 30269.0 + static_cast<double>(seed.IY) / 30307.0 +
-                     static_cast<double>(seed.IZ) / 30323.0;
-  // The fractional part. sum lies in [0, 3), so sum - floor(sum) is exact and
-  // equal to fmod(sum, 1.0), at a fraction of its cost.
-  return sum - std::floor(sum);
-}
+// RANDCOMB3 is defined inline in the header.
 
 // RANDLCG: Lewis, Goodman and Miller's minimal standard generator
 // (multiplier 16807, modulus 2**31 - 1) in double-precision arithmetic; the

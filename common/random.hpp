@@ -7,6 +7,7 @@
 // no stream is ever reset within a run.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace common {
@@ -36,8 +37,9 @@ void SEEDSET(SEED2& seed, std::int32_t I1, std::int32_t I2);
 double RANDCOMB2(SEED2& seed);
 
 // Wichmann-Hill (AS 183); advances all three seeds. Result in [0, 1); 0 can
-// come (NORMQUANT rejects it).
-double RANDCOMB3(SEED3& seed);
+// come (NORMQUANT rejects it). Defined below, inline: the genetic algorithms
+// draw it millions of times per call.
+inline double RANDCOMB3(SEED3& seed);
 
 // Multiplicative congruential generator (16807, 2**31 - 1): ISEED becomes the
 // new state, U = ISEED/2147483647 in (0, 1). A state of 0 stays 0 (U = 0).
@@ -57,5 +59,22 @@ double NORMQUANT(double P, int& IFAULT);
 // reject such seeds when they read them.
 double normal_deviate(SEED2& seed);  // uniforms from RANDCOMB2
 double normal_deviate(SEED3& seed);  // uniforms from RANDCOMB3
+
+// RANDCOMB3: Wichmann and Hill, Applied Statistics algorithm AS 183, in
+// integer steps; the sum of the three fractions and its fractional part are
+// formed in double precision (the published routine works in single).
+inline double RANDCOMB3(SEED3& seed) {
+  seed.IX = 171 * (seed.IX % 177) - 2 * (seed.IX / 177);
+  seed.IY = 172 * (seed.IY % 176) - 35 * (seed.IY / 176);
+  seed.IZ = 170 * (seed.IZ % 178) - 63 * (seed.IZ / 178);
+  if (seed.IX < 0) seed.IX = seed.IX + 30269;
+  if (seed.IY < 0) seed.IY = seed.IY + 30307;
+  if (seed.IZ < 0) seed.IZ = seed.IZ + 30323;
+  const double sum = static_cast<double>(seed.IX) / 30269.0 + static_cast<double>(seed.IY) / 30307.0 +
+                     static_cast<double>(seed.IZ) / 30323.0;
+  // The fractional part. sum lies in [0, 3), so sum - floor(sum) is exact and
+  // equal to fmod(sum, 1.0), at a fraction of its cost.
+  return sum - std::floor(sum);
+}
 
 }  // namespace common

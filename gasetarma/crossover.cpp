@@ -19,8 +19,7 @@ void take_threshold(GaRun& g, int pos, const common::IVec& parent, int& pcur, co
   if (child(pos) != parent(pos)) changed = true;
   child(pos) = parent(pos);
   if (parent(pos) != 1) return;
-  int L = 0;
-  BLKLEN(w.IB, g.c.NBIT1, g.c.NBIT2, parent, pcur, L);
+  const int L = detail::blklen(w.IB, g.c.NBIT1, g.c.NBIT2, parent, pcur);
   for (int k = 1; k <= L; ++k) {
     if (child(ccur + k) != parent(pcur + k)) changed = true;
     child(ccur + k) = parent(pcur + k);
@@ -37,8 +36,7 @@ void fill_blocks(GaRun& g, const common::IVec& parent, int& pcur, common::IVec& 
   const int thresholds = detail::mask_ones(c, child.data());
   if (thresholds > c.NK - 1) return;
   for (int have = held; have < thresholds + 1; ++have) {
-    int L = 0;
-    BLKLEN(g.w.IB, c.NBIT1, c.NBIT2, parent, pcur, L);
+    const int L = detail::blklen(g.w.IB, c.NBIT1, c.NBIT2, parent, pcur);
     for (int k = 1; k <= L; ++k) child(ccur + k) = parent(pcur + k);
     ccur += L;
     pcur += L;
@@ -58,11 +56,14 @@ void crossover(GaRun& g, int NCROSS) {
     const int* B = w.member(I2);
 
     // Union of the two masks (ICHR is free here) and its positions.
-    w.ICHR.fill(0);
-    for (int i = ms; i <= me; ++i) w.ICHR(i) = B[i - 1] + A[i - 1];
+    int* U = w.ICHR.data();  // U[i - 1] is ICHR(i)
+    std::fill(U, U + (ms - 1), 0);
+    std::fill(U + me, U + MCHRO, 0);
+    for (int i = ms; i <= me; ++i) U[i - 1] = B[i - 1] + A[i - 1];
     int n = 0;
+    int* IU = w.IUNION.data();  // IU[n - 1] is IUNION(n)
     for (int i = ms; i <= me; ++i)
-      if (w.ICHR(i) > 0) w.IUNION(++n) = i;
+      if (U[i - 1] > 0) IU[n++] = i;
 
     detail::copy_words(A, w.IPA.data(), MCHRO);
     detail::copy_words(A, w.ICA.data(), MCHRO);

@@ -3,6 +3,8 @@
 // lag-segment mutation (count bits, add or remove lags, lag bits, sort and
 // merge repeats). Both work on w.ICHR and keep the chromosome contiguous.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "common/numeric.hpp"
 #include "common/stats.hpp"
@@ -15,7 +17,21 @@ namespace gasetarma {
 namespace {
 
 void restore_from(const int* member, common::IVec& ICHR, int from, int MCHRO) {
-  for (int i = from; i <= MCHRO; ++i) ICHR(i) = member[i - 1];
+  if (from <= MCHRO) std::copy(member + (from - 1), member + MCHRO, ICHR.at(from));
+}
+
+// The first i in from..last with ch[i - 1] = 1, or last + 1. Words that are
+// 0 are skipped two at a time.
+int next_one(const int* ch, int from, int last) {
+  int i = from;
+  while (i + 1 <= last) {
+    std::uint64_t pair;
+    std::memcpy(&pair, ch + (i - 1), sizeof pair);
+    if (pair != 0) break;
+    i += 2;
+  }
+  while (i <= last && ch[i - 1] != 1) ++i;
+  return i;
 }
 
 }  // namespace
@@ -28,18 +44,34 @@ int mask_mutation(GaRun& g, int j, double P1) {
   const int ms = c.ms(), me = c.me(), MCHRO = c.MCHRO, NK = c.NK;
   const double PINS = insertion_probability(c, P1);
 
+  const int* ch = ICHR.data();  // ch[i - 1] is ICHR(i)
   int NCUT = 0, ICUR = me, L = 0;
+  // next1: the first word after the current run of words without a
+  // threshold (a 1-word or me + 1), kept until a move writes a word above i.
+  int next1 = 0;
   for (int i = ms; i <= me; ++i) {
     if (ICHR(i) == 1) {
-      BLKLEN(w.IB, c.NBIT1, c.NBIT2, ICHR, ICUR, L);
+      L = detail::blklen(w.IB, c.NBIT1, c.NBIT2, ICHR, ICUR);
       if (++NCUT >= NK) {
         restore_from(member, ICHR, ms, MCHRO);
         break;
       }
-    }
-    if (g.u() > P1) {
-      if (ICHR(i) == 1) ICUR += L;
-      continue;
+      if (g.u() > P1) {
+        ICUR += L;
+        continue;
+      }
+    } else {
+      // A run of words without a threshold, one draw each, taken in one
+      // go: it ends at the first word that flips (its draw at or below P1)
+      // or at the run's end.
+      if (next1 <= i) next1 = next_one(ch, i + 1, me);
+      const int run = next1 - i;
+      const int kept = g.u.draws_above(P1, run);
+      if (kept == run) {
+        i += run - 1;
+        continue;
+      }
+      i += kept;
     }
     ICHR(i) = 1 - ICHR(i);
     if (ICHR(i) == 1) {
@@ -74,6 +106,7 @@ int mask_mutation(GaRun& g, int j, double P1) {
       if (LOPOS <= HIPOS)
         q = std::min(HIPOS, std::max(LOPOS, common::NINT((HIPOS - LOPOS) * g.u() + LOPOS)));
       ICHR(q) = 1;
+      next1 = 0;
       if (q <= i)
         ICUR += L;
       else
@@ -110,8 +143,7 @@ void mutate_segment(GaRun& g, int& ICUR, int LAGLIM, double P1) {
   common::IVec& ICHR = w.ICHR;
   const int MCHRO = c.MCHRO, NBIT1 = c.NBIT1, NBIT2 = c.NBIT2;
 
-  int L = 0;
-  SEGLEN(w.IB, NBIT1, NBIT2, ICHR, ICUR, L);
+  const int L = detail::seglen(w.IB, NBIT1, NBIT2, ICHR, ICUR);
 
   // Count bits.
   const int NOLD = detail::field_value(ICHR, ICUR, NBIT1);
@@ -167,11 +199,10 @@ void mutate_segment(GaRun& g, int& ICUR, int LAGLIM, double P1) {
   // dropped; the survivors are sorted and repeats (within TINY) merged.
   int nv = 0;
   for (int k = 1; k <= count; ++k) {
-    TOBITS(w.IB, NBIT2, w.LAGLST(k));
+    detail::tobits(w.IB, NBIT2, w.LAGLST(k));
     for (int b = 1; b <= NBIT2; ++b)
       if (g.u() <= P1) w.IB(b) = 1 - w.IB(b);
-    int v = 0;
-    FROMBITS(w.IB, NBIT2, v);
+    const int v = detail::frombits(w.IB, NBIT2);
     if (v >= 1 && v <= LAGLIM) w.VALS(++nv) = v;
   }
   int distinct = 0;

@@ -37,23 +37,19 @@ double insertion_probability(const GaControls& c, double P1) {
 
 namespace detail {
 
-int field_value(const common::IVec& chrom, int p, int n) {
-  int v = 0;
-  for (int i = 1; i <= n; ++i) v = 2 * v + chrom(p + i);
-  return v;
-}
-
-void write_field(common::IVec& IB, common::IVec& chrom, int& p, int n, int value) {
-  TOBITS(IB, n, value);
-  for (int i = 1; i <= n; ++i) chrom(p + i) = IB(i);
-  p += n;
-}
-
 int mask_ones(const GaControls& c, const int* words) {
-  int n = 0;
-  for (int i = c.ms(); i <= c.me(); ++i)
-    if (words[i - 1] >= 1) ++n;
-  return n;
+  // Four counts side by side over the mask, then the rest.
+  const int* m = words + (c.ms() - 1);
+  const int len = c.me() - c.ms() + 1;
+  int n0 = 0, n1 = 0, n2 = 0, n3 = 0, k = 0;
+  for (; k + 4 <= len; k += 4) {
+    n0 += m[k] >= 1 ? 1 : 0;
+    n1 += m[k + 1] >= 1 ? 1 : 0;
+    n2 += m[k + 2] >= 1 ? 1 : 0;
+    n3 += m[k + 3] >= 1 ? 1 : 0;
+  }
+  for (; k < len; ++k) n0 += m[k] >= 1 ? 1 : 0;
+  return n0 + n1 + n2 + n3;
 }
 
 }  // namespace detail
@@ -67,8 +63,7 @@ static void new_segment(GaRun& g, common::IVec& chrom, int& p, int NMAX, int LAG
   int count = 0, s = 0;
   for (int gene = 1; gene <= NMAX; ++gene) {
     for (int b = 1; b <= c.NBIT2; ++b) w.IB(b) = common::NINT(g.u());
-    int v = 0;
-    FROMBITS(w.IB, c.NBIT2, v);
+    const int v = detail::frombits(w.IB, c.NBIT2);
     if (v < 1) break;
     ++count;
     s += v;

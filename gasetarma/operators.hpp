@@ -105,6 +105,39 @@ class UniformSource {
   }
   long drawn() const { return drawn_; }
 
+  // Draws up to n uniforms, one after another, stopping after the first one
+  // at or below p; returns how many were above p before it (n when none was
+  // at or below p). The same draws as n calls or fewer, in the same order,
+  // counted alike; RANDCOMB3 then runs on a register copy of the seeds.
+  int draws_above(double p, int n) {
+    int k = 0;
+    if (seed3_ != nullptr) {
+      common::SEED3 s = *seed3_;
+      long made = 0;
+      for (; k < n; ++k) {
+        ++made;
+        if (common::RANDCOMB3(s) <= p) break;
+      }
+      *seed3_ = s;
+      drawn_ += made;
+      return k;
+    }
+    if (next_ != nullptr) {
+      const Next next = next_;
+      void* const state = state_;
+      long made = 0;
+      for (; k < n; ++k) {
+        ++made;
+        if (next(state) <= p) break;
+      }
+      drawn_ += made;
+      return k;
+    }
+    for (; k < n; ++k)
+      if ((*this)() <= p) break;
+    return k;
+  }
+
  private:
   common::SEED3* seed3_ = nullptr;
   Next next_ = nullptr;

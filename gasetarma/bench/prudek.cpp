@@ -3,7 +3,8 @@
 // wrapped in a timer, so the run reports, per fitness call, the time of the
 // whole call and the bare TARMAFIT time; the difference is the genetic
 // algorithm's own work (operators, selection, copies, draws), shown with and
-// without the decoding checks (CHROMDEC) the operators make; the draws per
+// without the decoding checks the operators make (CHROMDEC_sorted, through
+// TarmafitFitness::decode); the draws per
 // call and the time of one draw (BM_Uniform) give the share of the draws.
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,17 @@
 // from (delay, thresholds, blocks) with the rig's own writer.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "common/stats.hpp"
+#include "gasetarma/chromosome.hpp"
+#include "gasetarma/decoder.hpp"
+#include "gasetarma/ga_internal.hpp"
 #include "gasetarma/operators.hpp"
+#include "gasetarma/prudek.hpp"
 #include "gasetarma/tests/ga_rig.hpp"
 
 using garig::Block;
@@ -273,6 +280,139 @@ TEST(LagMutation, BlocksBeyondKAreNotVisited) {
   const long n = r.run({}, NOFLIP, [](gasetarma::GaRun& g) { gasetarma::lag_mutation(g, 1, 0.5); });
   EXPECT_EQ(n, 2 + 3 + 2);
   EXPECT_EQ(words(r.w.ICHR), words(r.make(1, {}, {b1, b2})));
+}
+
+// ------------------------------------------------------------------ feasibility decode
+
+// CHROMDEC_sorted against CHROMDEC on random chromosomes: the same status
+// and every word of the model the same, from the same (random) prior state.
+// Series with many ties (values on a grid of 0.5) and without; delays from 0
+// past NOFF and N; masks from empty to dense; chromosomes shorter than the
+// layout (words past the end read as 0); lag limits of 0 for statuses -8, -9.
+TEST(FeasibilityDecode, SameStatusAndModelAsChromdec) {
+  std::mt19937 rng(20261221);
+  auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int statuses[10] = {};
+  for (int trial = 0; trial < 20000; ++trial) {
+    const int N = uni(20, 90);
+    common::Vec Y(N);
+    std::normal_distribution<double> z(0.0, 1.0);
+    const bool ties = trial % 2 == 0;
+    for (int t = 1; t <= N; ++t) Y(t) = ties ? std::round(2.0 * z(rng)) / 2.0 : z(rng);
+    common::Vec W(N), SRT(N);
+    common::IVec RANK(N), IORD(N);
+    common::SORTRANK(Y, W, SRT, RANK, IORD, N);
+    const gasetarma::Series S{Y, IORD, N};
+
+    gasetarma::DecodeControls C;
+    C.NBD = uni(1, 4);
+    C.NBO = 2; C.NBL = 3;
+    C.MINOBS = uni(1, 8);
+    if (N - 2 * C.MINOBS < 0) C.MINOBS = N / 2;
+    C.MAXK = uni(1, 4);
+    C.MAXP = 3; C.MAXQ = 3;
+    C.MAXLAR = uni(0, 9) == 0 ? 0 : 7;
+    C.MAXLMA = uni(0, 9) == 0 ? 0 : 7;
+    C.NOFF = uni(0, 12);
+
+    const int full = C.NBD + (N - 2 * C.MINOBS) + C.MAXK * (2 * C.NBO + 6 * C.NBL);
+    const int len = uni(0, 5) == 0 ? uni(1, full) : full;
+    common::IVec ch(len, 0);
+    const double density = std::pow(10.0, -uni(0, 3));
+    std::uniform_real_distribution<double> u01(0.0, 1.0);
+    for (int i = 1; i <= len; ++i) {
+      const bool mask = i > C.NBD && i <= C.NBD + (N - 2 * C.MINOBS);
+      ch(i) = mask ? (u01(rng) < density ? 1 : 0) : uni(0, 1);
+    }
+
+    gasetarma::DecodedModel A, B;
+    A.size(C.MAXK, C.MAXP, C.MAXQ);
+    for (int j = 1; j <= A.R.size(); ++j) A.R(j) = z(rng);
+    for (int j = 1; j <= A.nxxp.size(); ++j) A.nxxp(j) = uni(-5, 5), A.nxxq(j) = uni(-5, 5);
+    for (int i = 1; i <= A.LAGAR.rows(); ++i)
+      for (int k = 1; k <= A.LAGAR.cols(); ++k) A.LAGAR(i, k) = uni(-9, 9), A.LAGMA(i, k) = uni(-9, 9);
+    A.LCHROM = uni(0, 99); A.ND = uni(0, 99); A.K = uni(0, 99); A.NTHR = uni(0, 99);
+    B = A;
+    int sa = 99, sb = 98;
+    gasetarma::CHROMDEC(ch, S, C, A, sa);
+    gasetarma::CHROMDEC_sorted(ch, S, C, B, sb);
+    ASSERT_EQ(sa, sb) << trial;
+    ++statuses[-sa];
+    ASSERT_EQ(A.LCHROM, B.LCHROM) << trial;
+    ASSERT_EQ(A.ND, B.ND) << trial;
+    ASSERT_EQ(A.K, B.K) << trial;
+    ASSERT_EQ(A.NTHR, B.NTHR) << trial;
+    for (int j = 1; j <= A.R.size(); ++j) ASSERT_EQ(A.R(j), B.R(j)) << trial;
+    for (int j = 1; j <= A.nxxp.size(); ++j) {
+      ASSERT_EQ(A.nxxp(j), B.nxxp(j)) << trial;
+      ASSERT_EQ(A.nxxq(j), B.nxxq(j)) << trial;
+    }
+    for (int i = 1; i <= A.LAGAR.rows(); ++i)
+      for (int k = 1; k <= A.LAGAR.cols(); ++k) {
+        ASSERT_EQ(A.LAGAR(i, k), B.LAGAR(i, k)) << trial;
+        ASSERT_EQ(A.LAGMA(i, k), B.LAGMA(i, k)) << trial;
+      }
+  }
+  // Every status came up often enough to mean something.
+  for (int s : {0, 1, 4, 7, 8, 9}) EXPECT_GT(statuses[s], 50) << "status -" << s;
+}
+
+// ------------------------------------------------------------------ uniform source
+
+double seed3_next(void* s) { return common::RANDCOMB3(*static_cast<common::SEED3*>(s)); }
+
+// draws_above(p, n) makes the same draws as single calls: up to n, stopping
+// after the first at or below p, counted alike, for each kind of source.
+TEST(UniformSource, DrawsAboveMatchesSingleDraws) {
+  const std::vector<double> script = {0.9, 0.8, 0.05, 0.7, 0.1, 0.6, 0.95, 0.99, 0.2, 0.3};
+  for (int kind = 0; kind < 3; ++kind) {
+    common::SEED3 s1{123, 4567, 8910}, s2 = s1;
+    auto make = [&](common::SEED3& s) {
+      if (kind == 0) return gasetarma::seed3_uniforms(s);
+      if (kind == 1) return gasetarma::UniformSource(seed3_next, &s);
+      return gasetarma::UniformSource(script.data(), static_cast<int>(script.size()), 0.5);
+    };
+    gasetarma::UniformSource bulk = make(s1), single = make(s2);
+    for (const int n : {0, 1, 3, 7, 40, 2}) {
+      const double p = 0.25;
+      int expect = 0;
+      while (expect < n && single() > p) ++expect;
+      EXPECT_EQ(bulk.draws_above(p, n), expect) << kind << " " << n;
+      EXPECT_EQ(bulk.drawn(), single.drawn()) << kind << " " << n;
+      EXPECT_EQ(bulk(), single()) << kind << " " << n;  // the streams stay in step
+    }
+    EXPECT_EQ(s1.IX, s2.IX);
+    EXPECT_EQ(s1.IY, s2.IY);
+    EXPECT_EQ(s1.IZ, s2.IZ);
+  }
+}
+
+// The operators' inline codec against TOBITS, FROMBITS, BLKLEN and SEGLEN on
+// random words: the same results and the same words left in IB.
+TEST(InlineCodec, SameAsTheRoutines) {
+  std::mt19937 rng(7);
+  auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int trial = 0; trial < 5000; ++trial) {
+    const int n = uni(1, 40);
+    common::IVec ch(n, 0);
+    for (int i = 1; i <= n; ++i) ch(i) = uni(0, 1);
+    const int NBIT1 = uni(1, 3), NBIT2 = uni(1, 4), pos = uni(0, n);
+    common::IVec a(8, 5), b(8, 5);
+    int L = 0;
+    gasetarma::BLKLEN(a, NBIT1, NBIT2, ch, pos, L);
+    ASSERT_EQ(gasetarma::detail::blklen(b, NBIT1, NBIT2, ch, pos), L) << trial;
+    ASSERT_EQ(words(a), words(b)) << trial;
+    gasetarma::SEGLEN(a, NBIT1, NBIT2, ch, pos, L);
+    ASSERT_EQ(gasetarma::detail::seglen(b, NBIT1, NBIT2, ch, pos), L) << trial;
+    ASSERT_EQ(words(a), words(b)) << trial;
+    const int N = uni(1, 8), K = uni(0, 300);
+    gasetarma::TOBITS(a, N, K);
+    gasetarma::detail::tobits(b, N, K);
+    ASSERT_EQ(words(a), words(b)) << trial;
+    int v = -1;
+    gasetarma::FROMBITS(a, N, v);
+    ASSERT_EQ(gasetarma::detail::frombits(b, N), v) << trial;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,285 @@
+// The GA SETARMA Monte Carlo study of BREVOLIN: control file, set-up, one
+// replication (simulation, estimation, refit, criteria, residual tests),
+// tallies by selection cell (estimated delay, estimated number of regimes),
+// summary report and the four result files.
+//
+// Channels: control file 5, printout 6, distances 10, Q-values 11,
+// QQ-values 12, F-values 13.
+//
+// Call order (the program BREVOLIN is exactly this):
+//   read_control -> validate_control -> OPEN printout -> true_model_setup
+//   (writes the critical-value lines) -> write_header -> Tallies::clear ->
+//   open_result_files -> NREPL x { run_replication -> tally_replication }
+//   -> write_summary -> close_files.
+//
+// State that runs on between replications: the random streams SEED2
+// (innovations) and SEED3 (genetic algorithm), the control values P2 and P1
+// (replaced once by P2ALT and P1ALT when the genetic algorithm stagnates) and
+// the tallies. Everything else is recomputed per replication.
+#pragma once
+
+#include <string>
+
+#include "common/array.hpp"
+#include "common/portmanteau.hpp"
+#include "common/random.hpp"
+#include "gasetarma/fitness.hpp"
+#include "gasetarma/operators.hpp"
+#include "gasetarma/prudek.hpp"
+
+namespace gasetarma {
+
+// ------------------------------------------------------------ capacities
+inline constexpr int NBURN = 500;       // values dropped at the start of a series
+inline constexpr int MAXSERIES = 5500;  // NOB + NBURN
+inline constexpr int MAXNAC = 35;       // autocorrelation lags
+inline constexpr int MAXNHHQ = 36;      // Ljung-Box lags
+inline constexpr int MAXREG = 5;        // NK, NDYP, regimes of a fit, COEF rows
+inline constexpr int MAXORD = 3;        // NP, NQ
+inline constexpr int MAXLAG = 7;        // NPLAG, NQLAG, NAR(i), NMA(i)
+inline constexpr int MAXIAR = 12;       // IARMAX
+inline constexpr int MAXCOEF = 13;      // coefficients per regression, NPI
+inline constexpr int MAXNX = 14;        // NX
+inline constexpr int MAXNBIT = 6;       // NBIT
+inline constexpr int MAXCHRO = 5615;    // chromosome words
+inline constexpr int MAXPOP = 100;      // population rows
+inline constexpr int TRUEREG = 2;       // regimes of the true model
+
+inline constexpr int CONTROL_UNIT = 5;
+inline constexpr int PRINT_UNIT = 6;
+inline constexpr int DIST_UNIT = 10;
+inline constexpr int QVAL_UNIT = 11;
+inline constexpr int QQVAL_UNIT = 12;
+inline constexpr int FVAL_UNIT = 13;
+
+// ------------------------------------------------------------ control file
+// The records of "brevolin.txt" with the values derived from them.
+struct StudyControl {
+  // record 1
+  int NOB = 0, NAC = 0, MSPAN = 0, NK = 0, NDYP = 0, ICRI = 0, KIR = 0;
+  // records 2, 3
+  int NHHQ = 0;
+  common::IVec LAGQ{MAXNHHQ};
+  // record 4
+  int NBIT1 = 0, NBIT2 = 0;
+  // record 5
+  int IARMIN = 0, IARMAX = 0, NP = 0, NPLAG = 0, NQ = 0, NQLAG = 0;
+  // record 6
+  int NL = 0;
+  double P2 = 0.0, P1 = 0.0;
+  int MAXIT = 0;
+  double XETA = 0.0;
+  // record 7
+  int NSTAG = 0;
+  double P2ALT = 0.0, P1ALT = 0.0;
+  // record 8 (seeds of SEED3)
+  int IX = 0, IY = 0, IZ = 0;
+  // record 9, 10
+  int NREPL = 0;
+  double ALPHA = 0.0;
+  // records 11 .. 15: 72-character name fields (trailing blanks kept)
+  std::string printout, distances, qvalues, qqvalues, fvalues;
+  // record 16, 17: the true model
+  int NHK = 0, NPI = 0;
+  double THRE90 = 0.0;
+  int ND90 = 0;
+  double TOLER = 0.0;
+  // true coefficients by regime i = 1..NHK and lag s = 1..NPI: PHI(i)(s)
+  common::Array1<common::Vec> PHI{MAXREG}, THETA{MAXREG};
+  // listed lags of the true regimes: ARLAG(i)(1..NAR(i)), MALAG(i)(1..NMA(i))
+  common::IVec NAR{MAXREG}, NMA{MAXREG};
+  common::Array1<common::IVec> ARLAG{MAXREG}, MALAG{MAXREG};
+
+  // derived
+  int NBIT = 0;   // NBIT1 + NBIT2, width of the delay field
+  int NX = 0;     // NQ + NP + IARMAX + 1
+  int NM = 0;     // max(NPLAG, NQLAG) + IARMAX + 1: start-up values of a series
+  int MCHRO = 0;  // chromosome capacity
+
+  // where each record was read, for the messages about bad values
+  std::string file;                      // name of the control file
+  common::IVec line{17};                 // last line of records 1..17
+  common::IVec linePHI{MAXREG}, lineTHETA{MAXREG};
+  common::IVec lineNAR{MAXREG}, lineARLAG{MAXREG}, lineNMA{MAXREG}, lineMALAG{MAXREG};
+
+  StudyControl();
+};
+
+// Reads the control file `name` on channel 5 record by record (a list of
+// zero values still takes its line), closes it and computes the derived
+// values. Counts that size later records of the file (NHHQ, NHK, NPI, NAR(i),
+// NMA(i)) are checked as soon as they are read, so that a bad count is
+// reported as such and not as a later record that does not fit.
+// Errors: the run-time error report (common::io_error, READ), status 1.
+void read_control(const std::string& name, StudyControl& c);
+
+// Checks every value against the capacities of the study and the conditions
+// under which the genetic algorithm, the fits and the critical values are
+// defined. The first value out of its limit ends the run with the run-time
+// error report (READ on the control file) naming the line, the record, the
+// item, its value and the limit, status 1. Call it before any output file is
+// opened.
+void validate_control(const StudyControl& c);
+
+// The message validate_control reports, or "" when every value is inside its
+// limits (for tests).
+std::string control_error(const StudyControl& c);
+
+// ------------------------------------------------------------ true model
+struct TrueModel {
+  common::Vec PCTL{MAXREG};                    // critical values of the d2 test
+  common::Array1<common::Vec> PITRUE{MAXREG};  // PITRUE(i)(1..NPI); rows above NHK are 0
+  TrueModel();
+};
+
+// Critical values (WCHIPCT, whose four lines per true regime go to the
+// printout on channel 6, which must be open) and pi-weights of the true
+// regimes.
+void true_model_setup(const StudyControl& c, TrueModel& t);
+
+// Header of the printout (channel 6).
+void write_header(const StudyControl& c, const TrueModel& t);
+
+// ------------------------------------------------------------ one replication
+// What the tallies read of one replication: the refit of the chosen
+// chromosome, the criteria, the residual tests and the d2 test.
+struct ReplicationStats {
+  // false when the genetic algorithm left no model to refit (it gave up in
+  // its first delay, so the chosen chromosome is all zero): nothing else is
+  // set and the replication is counted apart
+  bool valid = false;
+  // refit
+  int ND = 0, K = 0;
+  common::Vec R{MAXREG};
+  common::IVec nxxp{MAXREG}, nxxq{MAXREG};
+  common::IMat LAGAR{MAXREG, MAXLAG}, LAGMA{MAXREG, MAXLAG};
+  common::IVec NJ{MAXREG};
+  common::Vec S2{MAXREG};
+  common::Mat COEF{MAXREG, MAXCOEF};
+  int ITLAST = 0;  // generation of the last improvement, last delay
+  // criteria
+  double OBSVAR = 0.0, RESVAR = 0.0, NAIC = 0.0, BIC = 0.0, AICC = 0.0;
+  int KMAX = 0;
+  // residual tests
+  common::Vec Q{MAXNHHQ};
+  common::IVec IJQ{MAXNHHQ};
+  double QQ = 0.0;
+  int IJQQ = 0;
+  double F = 0.0;
+  int NU1 = 0, NU2 = 0, IJF = 0;
+  // estimated pi-weights PIHAT(i)(1..NPI) and distances D2(i), i = 1..K
+  common::Array1<common::Vec> PIHAT{MAXREG};
+  common::Vec D2{MAXREG};
+  // d2 test of regimes 1 and 2: 1 = both rejected (11), 2 = only regime 1
+  // (10), 3 = only regime 2 (01), 4 = neither (00)
+  int D2CELL = 0;
+  ReplicationStats();
+};
+
+// Criteria of a refit (NAIC, BIC, AICC, RESVAR, KMAX) from K, nxxp, nxxq,
+// NJ and S2 of `r`, regimes summed in order 1..K.
+void refit_criteria(ReplicationStats& r);
+
+// Work of the residual tests, sized once for the series length NOB.
+struct TestWork {
+  common::Vec RHO{MAXNAC + 1}, GAM{MAXNAC + 1};  // autocorrelations, lags 0..NAC
+  common::Vec E2, EK, XI;                         // squared residuals; Keenan residuals
+  common::NonlinfWork nl;
+  common::Vec APHI{MAXCOEF}, ATHE{MAXCOEF};       // coefficients of one estimated regime by lag
+  void size(const StudyControl& c);
+};
+
+// Ljung-Box Q at each LAGQ(m), McLeod-Li QQ at lag NAC, Keenan-type F with
+// order IARMAX on the residuals E(1..NOB), each with its rejection indicator
+// at level ALPHA; estimated pi-weights, distances D2 and the d2 test.
+// Reads ND, K, nxxp, nxxq, LAGAR, LAGMA, COEF, NJ, KMAX of `r`.
+void residual_tests(const StudyControl& c, const TrueModel& t, const common::Vec& E, TestWork& w,
+                    ReplicationStats& r);
+
+// Everything one replication uses, sized once per run (size()), and the
+// state that runs on from replication to replication: both random streams
+// and the probabilities P2, P1 handed to the genetic algorithm.
+struct StudyWork {
+  common::SEED2 seed2;  // innovations (RANDCOMB2), set once with 531919, 531977
+  common::SEED3 seed3;  // genetic algorithm (RANDCOMB3), from record 8
+  double P2 = 0.0, P1 = 0.0;
+  common::Vec e, x;     // innovations and simulated values, 1..NOB+NBURN
+  common::Vec y;        // the series of the replication, 1..NOB
+  common::Vec ycopy, sortw, sorted;
+  common::IVec rank, IORD;
+  GaControls ga;
+  FitControls fc;
+  FitWorkspace fw;
+  FitResult fr;
+  ESTCOEF est;
+  GaWork gw;
+  common::IVec IBESTALL;
+  PrudekOut pout;
+  TestWork tw;
+  // Sizes every array from the control values; seeds SEED3, takes P2, P1 and
+  // KIR from the control values. SEED2 is left as the caller set it.
+  void size(const StudyControl& c);
+};
+
+// One replication: innovations, simulation, OBSVAR, sort, PRUDEK over the
+// delays 1..NDYP, refit of the chosen chromosome, criteria, residual tests
+// and d2 test. The series is left in w.y, the refit residuals in w.fw.E.
+void run_replication(const StudyControl& c, const TrueModel& t, StudyWork& w, ReplicationStats& r);
+
+// The simulation alone (steps of run_replication, for tests): NOB + NBURN
+// innovations from seed, the two-regime series of the true model, its last
+// NOB values in y; returns OBSVAR of y(NM+1..NOB).
+double simulate_series(const StudyControl& c, common::SEED2& seed, common::Vec& e, common::Vec& x,
+                       common::Vec& y);
+
+// ------------------------------------------------------------ tallies
+// Sums of one selection cell (d, k); regimes i = 1..k.
+struct CellTally {
+  double CELLN = 0.0;
+  common::Mat ORDAR{MAXREG, MAXORD}, ORDMA{MAXREG, MAXORD};  // ORDCNT (i, order)
+  // LAGCNT, LAGSUM, LAGSSQ by order p: (p)(i, lag)
+  common::Array1<common::Mat> LAGCNTAR{MAXORD}, LAGSUMAR{MAXORD}, LAGSSQAR{MAXORD};
+  common::Array1<common::Mat> LAGCNTMA{MAXORD}, LAGSUMMA{MAXORD}, LAGSSQMA{MAXORD};
+  common::Vec NJSUM{MAXREG}, NJSSQ{MAXREG};
+  common::Vec THRSUM{MAXREG}, THRSSQ{MAXREG};
+  common::Vec S2SUM{MAXREG}, S2SSQ{MAXREG};
+  common::Mat PISUM{MAXREG, MAXCOEF}, PISSQ{MAXREG, MAXCOEF};
+  common::Vec D2SUM{MAXREG}, D2SSQ{MAXREG};
+  common::Vec D2TEST{4};  // counts 11, 10, 01, 00
+  double OBSSUM = 0, OBSSSQ = 0, RESSUM = 0, RESSSQ = 0, NAICSUM = 0, NAICSSQ = 0;
+  double BICSUM = 0, BICSSQ = 0, AICCSUM = 0, AICCSSQ = 0, KMAXSUM = 0, KMAXSSQ = 0;
+  common::Vec QSUM{MAXNHHQ}, QSSQ{MAXNHHQ}, QREJ{MAXNHHQ};
+  double QQSUM = 0, QQSSQ = 0, QQREJ = 0, FSUM = 0, FSSQ = 0, FREJ = 0;
+  double ITSUM = 0;
+  CellTally();
+};
+
+struct Tallies {
+  common::Array2<CellTally> cell{MAXREG, MAXREG};  // (d, k)
+  // true cell (d = ND90, k = NHK) only
+  int NCORRECT = 0;            // |R(1) - THRE90| < TOLER
+  double THRMAE = 0.0, THRMSE = 0.0;  // sums of |R(1) - THRE90| and its square
+  common::Vec NTRUE{TRUEREG}, NERR{TRUEREG};  // sums of n_r and |n_r - NJ(r)|
+  // replications in which the genetic algorithm left no model
+  int NOMODEL = 0;
+  void clear();
+};
+
+// Adds one replication to the tallies; in the true cell also scores the
+// first threshold and the regime sizes of the series y(1..NOB) and writes
+// one record to each result file. A replication without a model adds only
+// to NOMODEL.
+void tally_replication(const StudyControl& c, const common::Vec& y, const ReplicationStats& r,
+                       Tallies& t);
+
+// ------------------------------------------------------------ report
+// Opens the four result files on channels 10 .. 13.
+void open_result_files(const StudyControl& c);
+// One record of each result file (format "(6F12.6)").
+void write_result_records(const StudyControl& c, const ReplicationStats& r);
+// The summary on the printout: every cell, the true-cell block.
+void write_summary(const StudyControl& c, const Tallies& t);
+// Closes channels 10, 11, 12, 13 and 6 in this order.
+void close_files();
+
+}  // namespace gasetarma

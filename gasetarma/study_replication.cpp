@@ -1,0 +1,260 @@
+// One replication of the study: innovations, simulation of the true
+// two-regime SETARMA model, sort, the genetic algorithm over the delays,
+// refit of the chosen chromosome, criteria, residual tests and the d2 test.
+#include <algorithm>
+#include <cmath>
+
+#include "common/armaweights.hpp"
+#include "common/distributions.hpp"
+#include "common/numeric.hpp"
+#include "common/portmanteau.hpp"
+#include "common/random.hpp"
+#include "common/stats.hpp"
+#include "common/textio.hpp"
+#include "gasetarma/study.hpp"
+
+namespace gasetarma {
+
+using common::IVec;
+using common::Vec;
+
+static constexpr double SIGMA2 = 1.0;  // innovation variance
+
+void TestWork::size(const StudyControl& c) {
+  E2.resize(c.NOB, 0.0);
+  EK.resize(c.NOB, 0.0);
+  XI.resize(c.NOB, 0.0);
+  nl.resize(c.NOB, c.IARMAX);
+}
+
+void StudyWork::size(const StudyControl& c) {
+  const int ntot = c.NOB + NBURN;
+  e.resize(ntot, 0.0);
+  x.resize(ntot, 0.0);
+  y.resize(c.NOB, 0.0);
+  ycopy.resize(c.NOB, 0.0);
+  sortw.resize(c.NOB, 0.0);
+  sorted.resize(c.NOB, 0.0);
+  rank.resize(c.NOB, 0);
+  IORD.resize(c.NOB, 0);
+
+  ga.NL = c.NL;
+  ga.MAXIT = c.MAXIT;
+  ga.NDYP = c.NDYP;
+  ga.NSTAG = c.NSTAG;
+  ga.P2ALT = c.P2ALT;
+  ga.P1ALT = c.P1ALT;
+  ga.NOB = c.NOB;
+  ga.NOFF = c.NM;
+  ga.MSPAN = c.MSPAN;
+  ga.NK = c.NK;
+  ga.NBIT1 = c.NBIT1;
+  ga.NBIT2 = c.NBIT2;
+  ga.NP = c.NP;
+  ga.NQ = c.NQ;
+  ga.NPLAG = c.NPLAG;
+  ga.NQLAG = c.NQLAG;
+  ga.MCHRO = c.MCHRO;
+  ga.NCX = c.NX;
+
+  fc.NOFF = c.NM;
+  fc.NBD = c.NBIT;
+  fc.NBO = c.NBIT1;
+  fc.NBL = c.NBIT2;
+  fc.MINOBS = c.MSPAN;
+  fc.MAXK = c.NK;
+  fc.MAXP = c.NP;
+  fc.MAXQ = c.NQ;
+  fc.MAXLAR = c.NPLAG;
+  fc.MAXLMA = c.NQLAG;
+  fc.ICRIT = c.ICRI;
+  fc.XETA = c.XETA;
+  fc.IARMIN = c.IARMIN;
+  fc.IARMAX = c.IARMAX;
+  fc.IPRINT = 0;
+  fc.IOUT = PRINT_UNIT;
+  fw.size(fc, c.NOB);
+  fr.size(fc);
+  est.KIR = c.KIR;
+
+  gw.size(MAXPOP, c.MCHRO, c.NBIT, c.NX, c.NOB);
+  IBESTALL.resize(c.MCHRO, 0);
+  tw.size(c);
+
+  seed3.IX = c.IX;
+  seed3.IY = c.IY;
+  seed3.IZ = c.IZ;
+  P2 = c.P2;
+  P1 = c.P1;
+}
+
+namespace {
+
+// The P-quantile of chi-square with df degrees of freedom; faults not tested.
+double chisq_crit(double P, double df) {
+  int f1 = 0, f2 = 0;
+  const double g = common::LGAMSTIR(df / 2.0, f1);
+  return common::CHISQQ(P, df, g, f2);
+}
+
+}  // namespace
+
+double simulate_series(const StudyControl& c, common::SEED2& seed, Vec& e, Vec& x, Vec& y) {
+  const int ntot = c.NOB + NBURN;
+  const double sd = std::sqrt(SIGMA2);
+  // Every innovation is drawn before anything else of the replication; a
+  // uniform that the normal quantile rejects is discarded and drawn again.
+  for (int t = 1; t <= ntot; ++t) e(t) = sd * common::normal_deviate(seed);
+  for (int t = 1; t <= c.NM; ++t) x(t) = e(t);
+  for (int t = c.NM + 1; t <= ntot; ++t) {
+    const int r = x(t - c.ND90) > c.THRE90 ? 2 : 1;
+    const Vec& phi = c.PHI(r);
+    const Vec& theta = c.THETA(r);
+    double v = e(t);
+    for (int j = 1; j <= c.NPI; ++j) v = (phi(j) * x(t - j) + theta(j) * e(t - j)) + v;
+    x(t) = v;
+  }
+  for (int t = 1; t <= c.NOB; ++t) y(t) = x(t + NBURN);
+  double sum = 0.0, ssq = 0.0;
+  for (int t = c.NM + 1; t <= c.NOB; ++t) sum += y(t);
+  for (int t = c.NM + 1; t <= c.NOB; ++t) ssq += y(t) * y(t);
+  const double n = c.NOB - c.NM;
+  const double m = sum / n;
+  return ssq / n - m * m;
+}
+
+void refit_criteria(ReplicationStats& r) {
+  int nt = 0, ksum = 0, kmax = 0;
+  double sl = 0.0, bic = 0.0, aicc = 0.0, ssq = 0.0;
+  for (int i = 1; i <= r.K; ++i) {
+    const int k = r.nxxp(i) + r.nxxq(i) + 1;
+    const int n = r.NJ(i);
+    const double dn = n;
+    nt += n;
+    sl += dn * common::LOG(r.S2(i) / dn);
+    ksum += k;
+    bic += k * common::LOG(dn);
+    aicc += (dn + k) * dn / (dn - k - 2.0);
+    ssq += r.S2(i);
+    kmax = std::max(kmax, k);
+  }
+  const double dnt = nt;
+  r.NAIC = (sl + 2.0 * ksum) / dnt;
+  r.BIC = (sl + bic) / dnt;
+  r.AICC = (sl + aicc) / dnt;
+  r.RESVAR = ssq / dnt;
+  r.KMAX = kmax;
+}
+
+void residual_tests(const StudyControl& c, const TrueModel& t, const Vec& E, TestWork& w, ReplicationStats& r) {
+  const double level = 1.0 - c.ALPHA;
+  const int n = c.NOB;
+  double ybar = 0.0, sd = 0.0;
+  int iexit = 0;
+  // Ljung-Box at each chosen lag; a lag with df <= 0 is never rejected.
+  common::ZCOR(E.at(1), n, c.NAC, w.RHO, w.GAM, ybar, sd, iexit);
+  r.Q.fill(0.0);
+  r.IJQ.fill(0);
+  for (int m = 1; m <= c.NHHQ; ++m) r.Q(m) = common::PORTQ(w.RHO, c.LAGQ(m), n);
+  for (int m = 1; m <= c.NHHQ; ++m) {
+    const double df = static_cast<double>(c.LAGQ(m) - r.KMAX);
+    if (df > 0.0 && r.Q(m) > chisq_crit(level, df)) r.IJQ(m) = 1;
+  }
+  // McLeod-Li on the squared residuals at lag NAC.
+  for (int s = 1; s <= n; ++s) w.E2(s) = E(s) * E(s);
+  common::ZCOR(w.E2.at(1), n, c.NAC, w.RHO, w.GAM, ybar, sd, iexit);
+  r.QQ = common::PORTQ(w.RHO, c.NAC, n);
+  {
+    const double df = static_cast<double>(c.NAC - r.KMAX);
+    r.IJQQ = (df > 0.0 && r.QQ > chisq_crit(level, df)) ? 1 : 0;
+  }
+  // Keenan-type F with order IARMAX.
+  int istat = 0, ifault = 0;
+  common::NONLINF(E.at(1), n, c.IARMAX, w.nl, w.EK, w.XI, r.F, r.NU1, r.NU2, common::TINY, istat);
+  const double fcrit = common::FQUANT(r.NU1, r.NU2, level, ifault);
+  r.IJF = r.F > fcrit ? 1 : 0;
+
+  // Estimated pi-weights of each regime (MA coefficients with their own
+  // sign) and their squared distance from the true ones.
+  for (int i = 1; i <= MAXREG; ++i) r.PIHAT(i).fill(0.0);
+  r.D2.fill(0.0);
+  for (int i = 1; i <= r.K; ++i) {
+    w.APHI.fill(0.0);
+    w.ATHE.fill(0.0);
+    int pos = 1;
+    for (int s = 1; s <= r.nxxp(i); ++s) {
+      const int v = r.LAGAR(i, s);
+      if (v < 1) continue;
+      ++pos;
+      if (v <= MAXCOEF) w.APHI(v) = r.COEF(i, pos);
+    }
+    for (int s = 1; s <= r.nxxq(i); ++s) {
+      const int v = r.LAGMA(i, s);
+      if (v < 1) continue;
+      ++pos;
+      if (v <= MAXCOEF) w.ATHE(v) = r.COEF(i, pos);
+    }
+    common::PIWTS(w.APHI, w.ATHE, r.PIHAT(i), c.NPI, c.NPI, c.NPI);
+    double d2 = 0.0;
+    for (int s = 1; s <= c.NPI; ++s) {
+      const double dev = t.PITRUE(i)(s) - r.PIHAT(i)(s);
+      d2 += dev * dev;
+    }
+    r.D2(i) = d2;
+  }
+  // d2 test of regimes 1 and 2 against PCTL(i)/NJ(i). A one-regime fit has
+  // no second regime to test: regime 2 then counts as not rejected, as a
+  // test that cannot be taken (a Ljung-Box lag with df <= 0) does.
+  const bool rej1 = r.D2(1) > t.PCTL(1) / static_cast<double>(r.NJ(1));
+  const bool rej2 = r.K >= 2 && r.D2(2) > t.PCTL(2) / static_cast<double>(r.NJ(2));
+  r.D2CELL = rej1 ? (rej2 ? 1 : 2) : (rej2 ? 3 : 4);
+}
+
+void run_replication(const StudyControl& c, const TrueModel& t, StudyWork& w, ReplicationStats& r) {
+  const double obsvar = simulate_series(c, w.seed2, w.e, w.x, w.y);
+  for (int s = 1; s <= c.NOB; ++s) w.ycopy(s) = w.y(s);
+  common::SORTRANK(w.ycopy, w.sortw, w.sorted, w.rank, w.IORD, c.NOB);
+
+  // The genetic algorithm over the delays 1..NDYP: TARMAFIT on this series
+  // as its fitness, RANDCOMB3 on SEED3 for every draw.
+  const Series S{w.y, w.IORD, c.NOB};
+  TarmafitFitness fitness(S, w.fc, w.fw, w.fr, w.est);
+  UniformSource u = seed3_uniforms(w.seed3);
+  int iexit = 0;
+  PRUDEK(w.ga, w.P2, w.P1, FitnessRef(fitness), u, w.gw, w.IBESTALL, w.pout, iexit);
+
+  // Refit of the chosen chromosome. It fails only when the genetic algorithm
+  // gave up in its first delay and left an all-zero chromosome (delay 0).
+  int ifault = 0;
+  w.fc.IPRINT = 0;
+  TARMAFIT(w.IBESTALL, S, w.fc, w.fw, w.fr, w.est, ifault);
+  r.valid = ifault == 0;
+  r.ITLAST = w.pout.ITLAST;
+  r.OBSVAR = obsvar;
+  if (!r.valid) return;
+  const FitResult& F = w.fr;
+  r.ND = F.ND;
+  r.K = F.K;
+  r.R.fill(0.0);
+  r.nxxp.fill(0);
+  r.nxxq.fill(0);
+  r.LAGAR.fill(0);
+  r.LAGMA.fill(0);
+  r.NJ.fill(0);
+  r.S2.fill(0.0);
+  r.COEF.fill(0.0);
+  for (int i = 1; i <= r.K; ++i) {
+    r.R(i) = F.R(i);
+    r.nxxp(i) = F.nxxp(i);
+    r.nxxq(i) = F.nxxq(i);
+    for (int s = 1; s <= F.nxxp(i); ++s) r.LAGAR(i, s) = F.LAGAR(i, s);
+    for (int s = 1; s <= F.nxxq(i); ++s) r.LAGMA(i, s) = F.LAGMA(i, s);
+    r.NJ(i) = F.NJ(i);
+    r.S2(i) = F.S2(i);
+    for (int j = 1; j <= MAXCOEF; ++j) r.COEF(i, j) = w.est.COEF(i, j);
+  }
+  refit_criteria(r);
+  residual_tests(c, t, w.fw.E, w.tw, r);
+}
+
+}  // namespace gasetarma

@@ -1,0 +1,222 @@
+// Printout of the study: the critical values of the true model, the header,
+// the summary by selection cell and the true-cell block; the four result
+// files.
+#include <cmath>
+
+#include "common/armaweights.hpp"
+#include "common/textio.hpp"
+#include "gasetarma/study.hpp"
+
+namespace gasetarma {
+
+using common::out_range;
+using common::Vec;
+using common::WRITE;
+
+TrueModel::TrueModel() {
+  for (int i = 1; i <= MAXREG; ++i) PITRUE(i).resize(MAXCOEF, 0.0);
+}
+
+void true_model_setup(const StudyControl& c, TrueModel& t) {
+  common::D2Work w(MAXCOEF, MAXCOEF);
+  common::D2Result r;
+  Vec APHI(MAXCOEF, 0.0), ATHE(MAXCOEF, 0.0);
+  // Critical values: the true regime as an ARMA(P, Q) model, P and Q the last
+  // listed lags; coefficients up to 0.001 in size are left out; MA
+  // coefficients in Box-Jenkins signs.
+  for (int i = 1; i <= c.NHK; ++i) {
+    APHI.fill(0.0);
+    ATHE.fill(0.0);
+    int P = 0, Q = 0;
+    if (c.NAR(i) >= 1) {
+      P = c.ARLAG(i)(c.NAR(i));
+      for (int s = 1; s <= P; ++s) APHI(s) = std::fabs(c.PHI(i)(s)) > 0.001 ? c.PHI(i)(s) : 0.0;
+    }
+    if (c.NMA(i) >= 1) {
+      Q = c.MALAG(i)(c.NMA(i));
+      for (int s = 1; s <= Q; ++s) ATHE(s) = std::fabs(c.THETA(i)(s)) > 0.001 ? -c.THETA(i)(s) : 0.0;
+    }
+    t.PCTL(i) = common::WCHIPCT(APHI, ATHE, c.NPI, P, Q, 1, c.ALPHA, w, r, 1.0, -1.0);
+  }
+  // Pi-weights of the true regimes: the full rows, MA with its own sign.
+  for (int i = 1; i <= MAXREG; ++i) t.PITRUE(i).fill(0.0);
+  for (int i = 1; i <= c.NHK; ++i) common::PIWTS(c.PHI(i), c.THETA(i), t.PITRUE(i), c.NPI, c.NPI, c.NPI);
+}
+
+void write_header(const StudyControl& c, const TrueModel& t) {
+  const int u = PRINT_UNIT;
+  WRITE(u, "(' ','number of replications nrepl = ',I10)", {c.NREPL});
+  WRITE(u, "(' ','NOB,NAC,MSPAN,NBIT,NBIT1,NBIT2,NK,ICRI,KIR= ',/,' ',I10,8I5)",
+        {c.NOB, c.NAC, c.MSPAN, c.NBIT, c.NBIT1, c.NBIT2, c.NK, c.ICRI, c.KIR});
+  WRITE(u, "(' ','Lag for Q computation NHHQ ',I5)", {c.NHHQ});
+  WRITE(u, "(' ',10I5)", {out_range(c.LAGQ, 1, c.NHHQ)});
+  WRITE(u, "(' ','NL,P2,P1,MAXIT,XETA,IX,IY,IZ= ',/,' ',I5,F7.2,F7.3,I10,D12.4,3I12)",
+        {c.NL, c.P2, c.P1, c.MAXIT, c.XETA, c.IX, c.IY, c.IZ});
+  WRITE(u, "(' ','NP,NQ,NPLAG,NQLAG,NX,MCHRO,NM,NDYP= ',/,' ',8I5)",
+        {c.NP, c.NQ, c.NPLAG, c.NQLAG, c.NX, c.MCHRO, c.NM, c.NDYP});
+  WRITE(u, "(' ','livello di significat. dei test alpha = ',F10.4)", {c.ALPHA});
+  WRITE(u, "(' ','p-value-d2 per reg. ',2D14.5)", {out_range(t.PCTL, 1, c.NHK)});
+  WRITE(u, "(' ','data printout file')");
+  WRITE(u, "(' ',A72)", {c.printout});
+  WRITE(u, "(' ','data file for storing distances')");
+  WRITE(u, "(' ',A72)", {c.distances});
+  WRITE(u, "(' ','data file for storing Ljung-Box test Q values')");
+  WRITE(u, "(' ',A72)", {c.qvalues});
+  WRITE(u, "(' ','data file for storing Li-McLeod test QQ values')");
+  WRITE(u, "(' ',A72)", {c.qqvalues});
+  WRITE(u, "(' ','data file for storing Keenan test F values')");
+  WRITE(u, "(' ',A72)", {c.fvalues});
+  WRITE(u, "(' ','TRUE MODEL : NHK,NPI,THRE90,ND90 ',2I5,F10.4,I5)", {c.NHK, c.NPI, c.THRE90, c.ND90});
+  WRITE(u, "(' ','Tolerance value for threshold +- ',F10.4)", {c.TOLER});
+  for (int i = 1; i <= c.NHK; ++i) {
+    WRITE(u, "(' ','REGIME ',I5,5X,'LINE1:AR, LINE2:MA, LINE3:PI')", {i});
+    WRITE(u, "(' ',7F10.4)", {out_range(c.PHI(i), 1, c.NPI)});
+    WRITE(u, "(' ',7F10.4)", {out_range(c.THETA(i), 1, c.NPI)});
+    WRITE(u, "(' ',7F10.4)", {out_range(t.PITRUE(i), 1, c.NPI)});
+    WRITE(u, "(' ','p = ',I5,5X,'q = ',I5)", {c.NAR(i), c.NMA(i)});
+    if (c.NAR(i) > 0) WRITE(u, "(' ','ARLAG ',13I5)", {out_range(c.ARLAG(i), 1, c.NAR(i))});
+    if (c.NMA(i) > 0) WRITE(u, "(' ','MALAG ',13I5)", {out_range(c.MALAG(i), 1, c.NMA(i))});
+  }
+  WRITE(u, "(' ','//')");
+}
+
+void open_result_files(const StudyControl& c) {
+  common::OPEN(DIST_UNIT, c.distances);
+  common::OPEN(QVAL_UNIT, c.qvalues);
+  common::OPEN(QQVAL_UNIT, c.qqvalues);
+  common::OPEN(FVAL_UNIT, c.fvalues);
+}
+
+void write_result_records(const StudyControl& c, const ReplicationStats& r) {
+  static constexpr const char* REC = "(6F12.6)";
+  WRITE(DIST_UNIT, REC, {out_range(r.D2, 1, c.NHK)});
+  WRITE(QVAL_UNIT, REC, {out_range(r.Q, 1, c.NHHQ)});
+  WRITE(QQVAL_UNIT, REC, {r.QQ});
+  WRITE(FVAL_UNIT, REC, {r.F});
+}
+
+namespace {
+
+// The mean-se pair of a sum and a sum of squares over `count` values.
+struct MeanSe {
+  double mean, se;
+};
+MeanSe mean_se(double sum, double ssq, double count) {
+  const double m = sum / count;
+  return {m, common::SQRT(std::fabs(ssq / count - m * m))};
+}
+
+void write_lag_lines(int i, int maxord, int maxlag, const char* orderfmt,
+                     const common::Mat& ord, const common::Array1<common::Mat>& cnt,
+                     const common::Array1<common::Mat>& sum, const common::Array1<common::Mat>& ssq) {
+  const int u = PRINT_UNIT;
+  for (int p = 1; p <= maxord; ++p) {
+    if (!(ord(i, p) > 0.0)) continue;
+    WRITE(u, orderfmt, {p, ord(i, p)});
+    for (int lag = 1; lag <= maxlag; ++lag) {
+      const double n = cnt(p)(i, lag);
+      if (!(n > 0.0)) continue;
+      const MeanSe ms = mean_se(sum(p)(i, lag), ssq(p)(i, lag), n);
+      WRITE(u, "(' ','lag ',I5,'occurs ',F5.0,'mean,se ',2F12.4)", {lag, n, ms.mean, ms.se});
+    }
+  }
+}
+
+void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
+  const int u = PRINT_UNIT;
+  const CellTally& T = t.cell(d, k);
+  const double n = T.CELLN;
+  WRITE(u, "(' ',/,' ','D  ',I5,5X,'K ',I5,5X,'occurs ',5F5.0)", {d, k, n});
+  if (n > 0.0) {
+    Vec mean(MAXCOEF, 0.0), se(MAXCOEF, 0.0);
+    for (int i = 1; i <= k; ++i) {
+      const MeanSe d2 = mean_se(T.D2SUM(i), T.D2SSQ(i), n);
+      WRITE(u, "(' ','Regime ',I5)", {i});
+      WRITE(u, "(' ','average pi-weights mean square error',F12.4)", {d2.mean});
+      WRITE(u, "(' ','stand dev pi-weights mean square error',F12.4)", {d2.se});
+      WRITE(u, "(' ','Estimated pi-weights : l.1 mean, l.2 se')");
+      for (int s = 1; s <= c.NPI; ++s) {
+        const MeanSe pi = mean_se(T.PISUM(i, s), T.PISSQ(i, s), n);
+        mean(s) = pi.mean;
+        se(s) = pi.se;
+      }
+      WRITE(u, "(' ',7F10.4)", {out_range(mean, 1, c.NPI)});
+      WRITE(u, "(' ',7F10.4)", {out_range(se, 1, c.NPI)});
+    }
+    WRITE(u, "(' ','Test d2 : 11 10 01 00 ',4F9.0)", {out_range(T.D2TEST, 1, 4)});
+    for (int i = 1; i <= k; ++i) {
+      const MeanSe nj = mean_se(T.NJSUM(i), T.NJSSQ(i), n);
+      const MeanSe thr = mean_se(T.THRSUM(i), T.THRSSQ(i), n);
+      const MeanSe s2 = mean_se(T.S2SUM(i), T.S2SSQ(i), n);
+      WRITE(u,
+            "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','threshold(mean,se)',5X,2F12.4,/,' ',"
+            "'res. sum of squares (m,se)',5X,2F12.4)",
+            {i, nj.mean, nj.se, thr.mean, thr.se, s2.mean, s2.se});
+      write_lag_lines(i, c.NP, c.NPLAG, "(' ','p = ',I5,5X,'times for regime ',5F5.0)", T.ORDAR, T.LAGCNTAR,
+                      T.LAGSUMAR, T.LAGSSQAR);
+      write_lag_lines(i, c.NQ, c.NQLAG, "(' ','q = ',I5,5X,'times for regime ',5F5.0)", T.ORDMA, T.LAGCNTMA,
+                      T.LAGSUMMA, T.LAGSSQMA);
+    }
+    const MeanSe obs = mean_se(T.OBSSUM, T.OBSSSQ, n), res = mean_se(T.RESSUM, T.RESSSQ, n);
+    const MeanSe naic = mean_se(T.NAICSUM, T.NAICSSQ, n), bic = mean_se(T.BICSUM, T.BICSSQ, n);
+    const MeanSe aicc = mean_se(T.AICCSUM, T.AICCSSQ, n), kmax = mean_se(T.KMAXSUM, T.KMAXSSQ, n);
+    WRITE(u, "(' ','observation variance (mean,se)',2F14.4)", {obs.mean, obs.se});
+    WRITE(u, "(' ','residual variance (mean,se)',2F14.4)", {res.mean, res.se});
+    WRITE(u, "(' ','             NAIC (mean,se)',2F14.4)", {naic.mean, naic.se});
+    WRITE(u, "(' ','             BIC (mean,se)',2F14.4)", {bic.mean, bic.se});
+    WRITE(u, "(' ','             AICC (mean,se)',2F14.4)", {aicc.mean, aicc.se});
+    WRITE(u, "(' ','Degrees of freedom Q (mean,se)',2F14.4)", {kmax.mean, kmax.se});
+    for (int m = 1; m <= c.NHHQ; ++m) {
+      const MeanSe q = mean_se(T.QSUM(m), T.QSSQ(m), n);
+      WRITE(u, "(' ','Lag ',I5,5X,'Q (m,se)',2F14.4,5X,'rejects ',F5.0,' times')",
+            {c.LAGQ(m), q.mean, q.se, T.QREJ(m)});
+    }
+    const MeanSe qq = mean_se(T.QQSUM, T.QQSSQ, n), f = mean_se(T.FSUM, T.FSSQ, n);
+    WRITE(u, "(' ','Test QQ (mean,se)',2F14.4,5X,'rejects ',F5.0,' times')", {qq.mean, qq.se, T.QQREJ});
+    WRITE(u, "(' ','Test F (mean,se)',2F14.4,5X,'rejects ',F5.0,' times')", {f.mean, f.se, T.FREJ});
+    // Divided by NREPL, not by n: the cells' values add up to the average
+    // over all replications.
+    WRITE(u, "(' ','iterations needed (average)',F14.0)", {T.ITSUM / static_cast<double>(c.NREPL)});
+  }
+  WRITE(u, "(' ','/')");
+
+  if (d == c.ND90 && k == c.NHK && n > 0.0) {
+    WRITE(u, "(' ','Correct threshold : +-',F10.4,' from true')", {c.TOLER});
+    // Only the first threshold is scored.
+    WRITE(u, "(' ',17I4)", {t.NCORRECT});
+    WRITE(u, "(' ','threshold MAE (mean abs err) mean, se')");
+    for (int q = 1; q <= c.NHK - 1; ++q) {
+      if (q == 1) {
+        const MeanSe mae = mean_se(t.THRMAE, t.THRMSE, n);
+        WRITE(u, "(' ',2F30.6)", {mae.mean, mae.se});
+      } else {
+        WRITE(u, "(' ',2F30.6)", {0.0, 0.0});
+      }
+    }
+    WRITE(u, "(' ','n. obs : MAE, true, estim. per regime ')");
+    for (int r = 1; r <= TRUEREG; ++r)
+      WRITE(u, "(' ',I5,3F12.0)", {r, t.NERR(r) / n, t.NTRUE(r) / n, T.NJSUM(r) / n});
+  }
+}
+
+}  // namespace
+
+void write_summary(const StudyControl& c, const Tallies& t) {
+  for (int d = 1; d <= c.NDYP; ++d)
+    for (int k = 1; k <= c.NK; ++k) write_cell(c, t, d, k);
+  // Replications in which the genetic algorithm gave up before any delay had
+  // produced a model belong to no cell; they are counted here so that the
+  // cells' counts and this line add up to NREPL.
+  if (t.NOMODEL > 0)
+    WRITE(PRINT_UNIT, "(' ','replications without an estimated model (in no cell) ',I10)", {t.NOMODEL});
+}
+
+void close_files() {
+  common::CLOSE(DIST_UNIT);
+  common::CLOSE(QVAL_UNIT);
+  common::CLOSE(QQVAL_UNIT);
+  common::CLOSE(FVAL_UNIT);
+  common::CLOSE(PRINT_UNIT);
+}
+
+}  // namespace gasetarma

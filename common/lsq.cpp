@@ -7,17 +7,11 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/capacity.hpp"
+
 namespace common {
 
 namespace {
-
-// A call outside the capacities the caller lent is a programming error: end
-// the run with a message instead of writing outside an array.
-[[noreturn]] void capacity_fail(const char* routine, const char* item, int value, int limit) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s = %d exceeds its limit %d\n", routine, item, value, limit);
-  std::exit(1);
-}
 
 // Eight independent dot products of column pairs over rows 1..n.
 void dot8(const double* const* a, const double* const* b, int n, double* out) {

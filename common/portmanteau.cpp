@@ -5,20 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/capacity.hpp"
 #include "common/numeric.hpp"
 #include "common/textio.hpp"
 
 namespace common {
-
-namespace {
-
-[[noreturn]] void capacity_fail(const char* routine, const char* item, int value, int limit) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s = %d exceeds its limit %d\n", routine, item, value, limit);
-  std::exit(1);
-}
-
-}  // namespace
 
 double PORTQ(const Vec& RHO, int M, int N) {
   if (M < 0) capacity_fail("PORTQ", "-M", -M, 0);

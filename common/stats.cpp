@@ -7,19 +7,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/capacity.hpp"
 #include "common/numeric.hpp"
 
 namespace common {
-
-namespace {
-
-[[noreturn]] void capacity_fail(const char* routine, const char* item, int value, int limit) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s = %d exceeds its limit %d\n", routine, item, value, limit);
-  std::exit(1);
-}
-
-}  // namespace
 
 double VSUM(const double* X, int N) {
   double s = 0.0;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/capacity.hpp"
 #include "common/numeric.hpp"
 #include "common/textio.hpp"
 
@@ -128,12 +129,9 @@ void sumsq_block(const double* x, long ld, int nb, int lo, int hi, double* out) 
   }
 }
 
-// A call beyond the sizes the caller lent is a programming error: end the run
-// with a message instead of writing outside an array.
+// A call beyond the sizes the caller lent ends the run (common/capacity.hpp).
 [[noreturn]] void capacity_fail(const char* item, int value, int limit) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "TARMAFIT: %s = %d exceeds its limit %d\n", item, value, limit);
-  std::exit(1);
+  common::capacity_fail("TARMAFIT", item, value, limit);
 }
 
 void check_sizes(const Series& S, const FitControls& C, const FitWorkspace& W, const FitResult& F,

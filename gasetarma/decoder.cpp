@@ -78,6 +78,12 @@ void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls&
     lo = hi;
   }
 
+  // 5, 6. Regime blocks; admissible.
+  CHROMDEC_blocks(ICHROM, N, C, K, M, IEXIT);
+}
+
+void CHROMDEC_blocks(const common::IVec& ICHROM, int N, const DecodeControls& C, int K, DecodedModel& M,
+                     int& IEXIT) {
   // 5. Regime blocks.
   int p = C.NBD + (N - 2 * C.MINOBS);
   const double cmax = static_cast<double>((1 << C.NBO) - 1);

@@ -68,4 +68,11 @@ struct DecodedModel {
 void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls& C, DecodedModel& M,
               int& IEXIT);
 
+// Steps 5 and 6 of CHROMDEC: the regime blocks from word NBD + N - 2*MINOBS
+// on (counts rescaled by NINT, lags clamped to 1..MAXLAR / 1..MAXLMA), then
+// LCHROM and IEXIT = 0; IEXIT -8 / -9 on a lag below 1. Shared with the
+// genetic algorithm's feasibility decode.
+void CHROMDEC_blocks(const common::IVec& ICHROM, int N, const DecodeControls& C, int K, DecodedModel& M,
+                     int& IEXIT);
+
 }  // namespace gasetarma

@@ -149,52 +149,8 @@ void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeCo
     }
   }
 
-  // 5. Regime blocks.
-  int p = C.NBD + (N - 2 * C.MINOBS);
-  const double cmax = static_cast<double>((1 << C.NBO) - 1);
-  const double lmax = static_cast<double>((1 << C.NBL) - 1);
-  for (int j = 1; j <= K; ++j) {
-    int c = field(ICHROM, p, C.NBO);
-    p += C.NBO;
-    int np = common::NINT(static_cast<double>(C.MAXP) * c / cmax);
-    if (np < 0) np = 0;
-    if (np > C.MAXP) np = C.MAXP;
-    M.nxxp(j) = np;
-    for (int i = 1; i <= np; ++i) {
-      const int v = field(ICHROM, p, C.NBL);
-      p += C.NBL;
-      int lag = common::NINT(static_cast<double>(C.MAXLAR) * v / lmax);
-      if (lag < 1) lag = 1;
-      if (lag > C.MAXLAR) lag = C.MAXLAR;
-      if (lag <= 0) {
-        IEXIT = -8;
-        return;
-      }
-      M.LAGAR(j, i) = lag;
-    }
-    c = field(ICHROM, p, C.NBO);
-    p += C.NBO;
-    int nq = common::NINT(static_cast<double>(C.MAXQ) * c / cmax);
-    if (nq < 0) nq = 0;
-    if (nq > C.MAXQ) nq = C.MAXQ;
-    M.nxxq(j) = nq;
-    for (int i = 1; i <= nq; ++i) {
-      const int v = field(ICHROM, p, C.NBL);
-      p += C.NBL;
-      int lag = common::NINT(static_cast<double>(C.MAXLMA) * v / lmax);
-      if (lag < 1) lag = 1;
-      if (lag > C.MAXLMA) lag = C.MAXLMA;
-      if (lag <= 0) {
-        IEXIT = -9;
-        return;
-      }
-      M.LAGMA(j, i) = lag;
-    }
-  }
-
-  // 6. Admissible.
-  M.LCHROM = p;
-  IEXIT = 0;
+  // 5, 6. Regime blocks; admissible.
+  CHROMDEC_blocks(ICHROM, N, C, K, M, IEXIT);
 }
 
 }  // namespace gasetarma

@@ -56,6 +56,7 @@ void StudyWork::size(const StudyControl& c) {
   ga.NQLAG = c.NQLAG;
   ga.MCHRO = c.MCHRO;
   ga.NCX = c.NX;
+  ga.control_file = c.file.c_str();  // named by the genetic algorithm's run-time error
 
   fc.NOFF = c.NM;
   fc.NBD = c.NBIT;

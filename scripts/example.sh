@@ -10,7 +10,7 @@ bash scripts/deps.sh
 cmake --build build -j
 work=$(mktemp -d "${TMPDIR:-/tmp}/brevolin-example.XXXXXX")
 cp examples/brevolin/* "$work"/
-echo "running brevolin in $work (about a minute) ..."
+echo "running brevolin in $work (about 20 seconds) ..."
 (cd "$work" && "$root/build/bin/brevolin")
 echo
 echo "printout:     $work/brevolin.out"

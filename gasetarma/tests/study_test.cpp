@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/armaweights.hpp"
 #include "common/distributions.hpp"
 #include "common/numeric.hpp"
 #include "common/portmanteau.hpp"
@@ -61,6 +62,57 @@ TEST(StudyControlChecks, MessageNamesLineRecordItemValueAndLimit) {
   bad = std::make_unique<StudyControl>(*c);
   bad->ALPHA = 0.5e-3;  // inside (0, 1): accepted
   EXPECT_EQ(control_error(*bad), "");
+}
+
+// ------------------------------------------------------------ true model
+// The d2 critical value takes the true regime as an ARMA(P, Q) model, P and Q
+// the last listed lags, coefficients up to 0.001 in size left out and the MA
+// coefficients negated (the d2 routines take 1 - sum theta B^j); the
+// pi-weights take the full rows with their own signs.
+TEST(StudyTrueModel, CriticalValueSignAndSmallCoefficientsPiWeightsFullRows) {
+  const std::string dir = testsupport::scratch_dir("study-truemodel");
+  auto c = std::make_unique<StudyControl>();
+  load_small(*c);
+  // Regime 1: AR lag 3 listed only, a lag-1 AR coefficient of 0.0005 below
+  // it, MA lag 1 with theta 0.4; regime 2: AR(1) with -0.7 (NPI = 5). An odd
+  // AR lag, so that the MA sign matters (B -> -B maps the model with an
+  // even AR lag and theta onto the one with -theta, same critical value).
+  c->PHI(1).fill(0.0);
+  c->PHI(1)(1) = 0.0005;
+  c->PHI(1)(3) = 0.4;
+  c->ARLAG(1)(1) = 3;
+  ASSERT_EQ(control_error(*c), "");
+  auto t = std::make_unique<TrueModel>();
+  common::OPEN(PRINT_UNIT, dir + "/setup.out");
+  true_model_setup(*c, *t);
+  common::CLOSE(PRINT_UNIT);
+  // The printout holds the four lines of each critical value.
+  EXPECT_EQ(lines_of(dir + "/setup.out").size(), 8u);
+  common::OPEN(PRINT_UNIT, dir + "/reference.out");
+  common::D2Work w(MAXCOEF, MAXCOEF);
+  common::D2Result r;
+  auto pctl = [&](double phi1, double phi3, double the1, int P, int Q) {
+    Vec a(MAXCOEF, 0.0), b(MAXCOEF, 0.0);
+    a(1) = phi1;
+    a(3) = phi3;
+    b(1) = the1;
+    return common::WCHIPCT(a, b, c->NPI, P, Q, 1, c->ALPHA, w, r, 1.0, -1.0);
+  };
+  const double want1 = pctl(0.0, 0.4, -0.4, 3, 1);
+  EXPECT_EQ(t->PCTL(1), want1);
+  // Both the MA sign and the left-out coefficient change the value.
+  EXPECT_NE(want1, pctl(0.0, 0.4, 0.4, 3, 1));
+  EXPECT_NE(want1, pctl(0.0005, 0.4, -0.4, 3, 1));
+  EXPECT_EQ(t->PCTL(2), pctl(-0.7, 0.0, 0.0, 1, 0));
+  common::CLOSE(PRINT_UNIT);
+  // Pi-weights by hand (MA part 1 + 0.4 B): pi(1) = 0.0005 + 0.4,
+  // pi(i) = phi(i) - 0.4 pi(i-1), phi(3) = 0.4; exact decimals, a few ulps.
+  const double pi1[5] = {0.4005, -0.1602, 0.46408, -0.185632, 0.0742528};
+  for (int s = 1; s <= 5; ++s) {
+    EXPECT_NEAR(t->PITRUE(1)(s), pi1[s - 1], 1e-15) << s;
+    EXPECT_EQ(t->PITRUE(2)(s), s == 1 ? -0.7 : 0.0) << s;
+    EXPECT_EQ(t->PITRUE(3)(s), 0.0);
+  }
 }
 
 // ------------------------------------------------------------ simulation

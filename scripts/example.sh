@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/deps.sh
 [ -f build/CMakeCache.txt ] || cmake -S . -B build
-cmake --build build -j
+cmake --build build -j "$(nproc)"
 work=$(mktemp -d "${TMPDIR:-/tmp}/brevolin-example.XXXXXX")
 cp examples/brevolin/* "$work"/
 echo "running brevolin in $work (about 20 seconds) ..."

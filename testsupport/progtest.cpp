@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #ifndef SUITE_BIN_DIR
 #define SUITE_BIN_DIR ""
@@ -17,10 +18,32 @@ namespace fs = std::filesystem;
 
 namespace testsupport {
 
+namespace {
+
+// Scratch directories made by this process, removed when it exits (unless
+// SUITE_KEEP_SCRATCH is set, to look at a failed run's files). Only the
+// process that made them removes them: a forked death-test child exits too.
+struct ScratchDirs {
+  pid_t owner = ::getpid();
+  std::vector<fs::path> dirs;
+  ~ScratchDirs() {
+    if (::getpid() != owner || std::getenv("SUITE_KEEP_SCRATCH") != nullptr) return;
+    std::error_code ec;
+    for (const auto& d : dirs) fs::remove_all(d, ec);
+  }
+};
+ScratchDirs& scratch_dirs() {
+  static ScratchDirs s;
+  return s;
+}
+
+}  // namespace
+
 std::string scratch_dir(const std::string& name) {
   fs::path p = fs::temp_directory_path() / ("suite-test-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(p);
   fs::create_directories(p);
+  scratch_dirs().dirs.push_back(p);
   return p.string();
 }
 

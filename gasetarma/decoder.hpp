@@ -70,9 +70,20 @@ void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls&
 
 // Steps 5 and 6 of CHROMDEC: the regime blocks from word NBD + N - 2*MINOBS
 // on (counts rescaled by NINT, lags clamped to 1..MAXLAR / 1..MAXLMA), then
-// LCHROM and IEXIT = 0; IEXIT -8 / -9 on a lag below 1. Shared with the
-// genetic algorithm's feasibility decode.
+// LCHROM and IEXIT = 0; IEXIT -8 / -9 on a lag below 1. Shared with
+// CHROMDEC_sorted.
 void CHROMDEC_blocks(const common::IVec& ICHROM, int N, const DecodeControls& C, int K, DecodedModel& M,
+                     int& IEXIT);
+
+// CHROMDEC_sorted: a faster CHROMDEC, used by the fast fitness kernel and
+// the genetic algorithm's feasibility checks: the same status, and the same
+// words written into M (the same fields, the same values, nothing else) as
+// CHROMDEC(ICHROM, S, C, M, IEXIT). It relies on
+// what CHROMDEC's callers already keep: IORD is the ascending order of
+// Y(1..N) (ties in any order). The regime sizes are then counted from the
+// sorted positions of the thresholds, less the few observations outside the
+// counted window, instead of a pass over the series per regime.
+void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeControls& C, DecodedModel& M,
                      int& IEXIT);
 
 }  // namespace gasetarma

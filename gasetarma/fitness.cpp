@@ -582,7 +582,13 @@ double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& 
 
   // 1. Decode.
   ifault = 0;
-  CHROMDEC(ICHROM, S, C, F, ifault);
+  // Both decoders take the same decisions and write the same words; the
+  // reference kernel keeps the plain one, so the kernels' bit-identity tests
+  // check the decoders against each other too.
+  if (opt.kernel == FitKernel::Fast)
+    CHROMDEC_sorted(ICHROM, S, C, F, ifault);
+  else
+    CHROMDEC(ICHROM, S, C, F, ifault);
   if (ifault != 0) return 0.0;
   const int N = S.N, K = F.K, ND = F.ND;
   const bool fast = opt.kernel == FitKernel::Fast;

@@ -71,16 +71,6 @@ void PRUDEK(const GaControls& c, double& P2, double& P1, FitnessRef fit, Uniform
 // could be fitted (member j).
 std::string initial_member_failure_text(const GaControls& c, int d, int j);
 
-// The feasibility decode of the operators, a faster CHROMDEC: the same
-// status, and the same words written into M (the same fields, the same
-// values, nothing else) as CHROMDEC(ICHROM, S, C, M, IEXIT). It relies on
-// what CHROMDEC's callers already keep: IORD is the ascending order of
-// Y(1..N) (ties in any order). The regime sizes are then counted from the
-// sorted positions of the thresholds, less the few observations outside the
-// counted window, instead of a pass over the series per regime.
-void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeControls& C, DecodedModel& M,
-                     int& IEXIT);
-
 // The uniforms of the programs: RANDCOMB3 on SEED3.
 UniformSource seed3_uniforms(common::SEED3& seed);
 

@@ -1,6 +1,7 @@
-// CHROMDEC_sorted: the feasibility decode of the genetic algorithm's
-// operators. It follows CHROMDEC step by step and writes the same fields of
-// the model in the same order; only two steps are done another way:
+// CHROMDEC_sorted: the decode of the fast fitness kernel and of the genetic
+// algorithm's feasibility checks. It follows CHROMDEC step by step and writes
+// the same fields of the model in the same order; only two steps are done
+// another way:
 //  - the mask is scanned a block of words at a time, skipping blocks of
 //    zero words;
 //  - the regime sizes come from the sorted positions of the thresholds. The
@@ -15,7 +16,6 @@
 
 #include "common/numeric.hpp"
 #include "gasetarma/decoder.hpp"
-#include "gasetarma/prudek.hpp"
 
 namespace gasetarma {
 

@@ -26,12 +26,12 @@ template <class T>
 class Array1 {
  public:
   Array1() = default;
-  explicit Array1(int n, T value = T()) : lo_(1), hi_(n), d_(n > 0 ? n : 0, value) {}
-  Array1(int lo, int hi, T value) : lo_(lo), hi_(hi), d_(hi >= lo ? hi - lo + 1 : 0, value) {}
+  explicit Array1(int n, const T& value = T()) : lo_(1), hi_(n), d_(n > 0 ? n : 0, value) {}
+  Array1(int lo, int hi, const T& value) : lo_(lo), hi_(hi), d_(hi >= lo ? hi - lo + 1 : 0, value) {}
 
-  void resize(int n, T value = T()) { lo_ = 1; hi_ = n; d_.assign(n > 0 ? n : 0, value); }
-  void resize(int lo, int hi, T value) { lo_ = lo; hi_ = hi; d_.assign(hi >= lo ? hi - lo + 1 : 0, value); }
-  void fill(T value) { for (auto& x : d_) x = value; }
+  void resize(int n, const T& value = T()) { lo_ = 1; hi_ = n; d_.assign(n > 0 ? n : 0, value); }
+  void resize(int lo, int hi, const T& value) { lo_ = lo; hi_ = hi; d_.assign(hi >= lo ? hi - lo + 1 : 0, value); }
+  void fill(const T& value) { for (auto& x : d_) x = value; }
 
   T& operator()(int i) { SUITE_CHECK_INDEX("i", i, lo_, hi_); return d_[i - lo_]; }
   const T& operator()(int i) const { SUITE_CHECK_INDEX("i", i, lo_, hi_); return d_[i - lo_]; }
@@ -55,13 +55,13 @@ template <class T>
 class Array2 {
  public:
   Array2() = default;
-  Array2(int rows, int cols, T value = T()) { resize(rows, cols, value); }
+  Array2(int rows, int cols, const T& value = T()) { resize(rows, cols, value); }
 
-  void resize(int rows, int cols, T value = T()) {
+  void resize(int rows, int cols, const T& value = T()) {
     r_ = rows; c_ = cols;
     d_.assign(static_cast<std::size_t>(rows > 0 ? rows : 0) * (cols > 0 ? cols : 0), value);
   }
-  void fill(T value) { for (auto& x : d_) x = value; }
+  void fill(const T& value) { for (auto& x : d_) x = value; }
 
   T& operator()(int i, int j) {
     SUITE_CHECK_INDEX("row", i, 1, r_); SUITE_CHECK_INDEX("col", j, 1, c_);

@@ -1,4 +1,5 @@
-// SETARMA chromosome and its bit codec.
+// SETARMA chromosome and its bit codec (inline: the genetic algorithm's
+// operators call it in their inner loops).
 //
 // A chromosome is a vector of 0/1 words 1..MCHRO:
 //   words 1..NBIT                 delay field (NBIT = NBIT1 + NBIT2), most
@@ -31,10 +32,40 @@ int chromosome_capacity(int NBIT1, int NBIT2, int NP, int NQ, int NK, int NOB, i
 // significant word first (at least IB(N) is stored, so K = 0 gives all 0).
 // The caller keeps 0 <= K <= 2**N - 1; bits of a larger K beyond IB(1) are
 // dropped, never written outside IB. K itself is not changed.
-void TOBITS(common::IVec& IB, int N, int K);
+inline void TOBITS(common::IVec& IB, int N, int K) {
+  for (int i = 1; i <= N; ++i) IB(i) = 0;
+  int i = N;
+  do {
+    if (i < 1) break;
+    IB(i) = K % 2;
+    K = K / 2;
+    --i;
+  } while (K != 0);
+}
 
 // FROMBITS(IB, N, K): K := sum over i = 1..N of IB(i) * 2**(N-i); 0 for N = 0.
-void FROMBITS(const common::IVec& IB, int N, int& K);
+inline void FROMBITS(const common::IVec& IB, int N, int& K) {
+  int v = 0;
+  for (int i = 1; i <= N; ++i) v = 2 * v + IB(i);
+  K = v;
+}
+
+// Value of the n words after position p, most significant first; words past
+// the end of the chromosome read as 0.
+inline int chromosome_field(const common::IVec& ICH, int p, int n) {
+  int v = 0;
+  for (int i = 1; i <= n; ++i) v = 2 * v + (p + i <= ICH.hi() ? ICH(p + i) : 0);
+  return v;
+}
+
+// Raw count held in the NBIT1 words after IPOS, copied through IB(1..NBIT1);
+// words past the end of ICH read as 0.
+inline int count_field(common::IVec& IB, int NBIT1, const common::IVec& ICH, int IPOS) {
+  for (int i = 1; i <= NBIT1; ++i) IB(i) = IPOS + i <= ICH.hi() ? ICH(IPOS + i) : 0;
+  int c = 0;
+  FROMBITS(IB, NBIT1, c);
+  return c;
+}
 
 // BLKLEN(IB, NBIT1, NBIT2, ICH, IPOS, LEN): length of the regime block that
 // begins at ICH(IPOS+1), with the raw (not rescaled) counts:
@@ -42,11 +73,16 @@ void FROMBITS(const common::IVec& IB, int N, int& K);
 // words after IPOS+LA, LEN = LA + NBIT1 + NBIT2*nM. IB(1..NBIT1) is
 // overwritten (it holds the MA count field at return). Words past the end
 // of ICH read as 0.
-void BLKLEN(common::IVec& IB, int NBIT1, int NBIT2, const common::IVec& ICH, int IPOS, int& LEN);
+inline void BLKLEN(common::IVec& IB, int NBIT1, int NBIT2, const common::IVec& ICH, int IPOS, int& LEN) {
+  const int LA = NBIT1 + NBIT2 * count_field(IB, NBIT1, ICH, IPOS);
+  LEN = LA + NBIT1 + NBIT2 * count_field(IB, NBIT1, ICH, IPOS + LA);
+}
 
 // SEGLEN(IB, NBIT1, NBIT2, ICH, IPOS, LEN): length NBIT1 + NBIT2*c of the lag
 // segment that begins at ICH(IPOS+1), c being its raw count. IB(1..NBIT1) is
 // overwritten. Words past the end of ICH read as 0.
-void SEGLEN(common::IVec& IB, int NBIT1, int NBIT2, const common::IVec& ICH, int IPOS, int& LEN);
+inline void SEGLEN(common::IVec& IB, int NBIT1, int NBIT2, const common::IVec& ICH, int IPOS, int& LEN) {
+  LEN = NBIT1 + NBIT2 * count_field(IB, NBIT1, ICH, IPOS);
+}
 
 }  // namespace gasetarma

@@ -2,20 +2,9 @@
 #include "gasetarma/decoder.hpp"
 
 #include "common/numeric.hpp"
+#include "gasetarma/chromosome.hpp"
 
 namespace gasetarma {
-
-namespace {
-
-// Value of the n words after position p, most significant first; words past
-// the end of the chromosome read as 0.
-inline int field(const common::IVec& ICH, int p, int n) {
-  int v = 0;
-  for (int i = 1; i <= n; ++i) v = 2 * v + (p + i <= ICH.hi() ? ICH(p + i) : 0);
-  return v;
-}
-
-}  // namespace
 
 void DecodedModel::size(int MAXK, int MAXP, int MAXQ) {
   const int k = MAXK > 1 ? MAXK : 1;
@@ -32,7 +21,7 @@ void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls&
   const int N = S.N;
 
   // 1. Delay.
-  M.ND = field(ICHROM, 0, C.NBD);
+  M.ND = chromosome_field(ICHROM, 0, C.NBD);
   if (M.ND <= 0) {
     IEXIT = -7;
     return;
@@ -89,14 +78,14 @@ void CHROMDEC_blocks(const common::IVec& ICHROM, int N, const DecodeControls& C,
   const double cmax = static_cast<double>((1 << C.NBO) - 1);
   const double lmax = static_cast<double>((1 << C.NBL) - 1);
   for (int j = 1; j <= K; ++j) {
-    int c = field(ICHROM, p, C.NBO);
+    int c = chromosome_field(ICHROM, p, C.NBO);
     p += C.NBO;
     int np = common::NINT(static_cast<double>(C.MAXP) * c / cmax);
     if (np < 0) np = 0;
     if (np > C.MAXP) np = C.MAXP;
     M.nxxp(j) = np;
     for (int i = 1; i <= np; ++i) {
-      const int v = field(ICHROM, p, C.NBL);
+      const int v = chromosome_field(ICHROM, p, C.NBL);
       p += C.NBL;
       int lag = common::NINT(static_cast<double>(C.MAXLAR) * v / lmax);
       if (lag < 1) lag = 1;
@@ -107,14 +96,14 @@ void CHROMDEC_blocks(const common::IVec& ICHROM, int N, const DecodeControls& C,
       }
       M.LAGAR(j, i) = lag;
     }
-    c = field(ICHROM, p, C.NBO);
+    c = chromosome_field(ICHROM, p, C.NBO);
     p += C.NBO;
     int nq = common::NINT(static_cast<double>(C.MAXQ) * c / cmax);
     if (nq < 0) nq = 0;
     if (nq > C.MAXQ) nq = C.MAXQ;
     M.nxxq(j) = nq;
     for (int i = 1; i <= nq; ++i) {
-      const int v = field(ICHROM, p, C.NBL);
+      const int v = chromosome_field(ICHROM, p, C.NBL);
       p += C.NBL;
       int lag = common::NINT(static_cast<double>(C.MAXLMA) * v / lmax);
       if (lag < 1) lag = 1;

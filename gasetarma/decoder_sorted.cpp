@@ -15,19 +15,12 @@
 #include <cstring>
 
 #include "common/numeric.hpp"
+#include "gasetarma/chromosome.hpp"
 #include "gasetarma/decoder.hpp"
 
 namespace gasetarma {
 
 namespace {
-
-// Value of the n words after position p, most significant first; words past
-// the end of the chromosome read as 0.
-inline int field(const common::IVec& ICH, int p, int n) {
-  int v = 0;
-  for (int i = 1; i <= n; ++i) v = 2 * v + (p + i <= ICH.hi() ? ICH(p + i) : 0);
-  return v;
-}
 
 // Largest number of thresholds handled here; beyond it CHROMDEC itself runs.
 constexpr int MAXTHR = 32;
@@ -45,7 +38,7 @@ void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeCo
   const int N = S.N;
 
   // 1. Delay.
-  M.ND = field(ICHROM, 0, C.NBD);
+  M.ND = chromosome_field(ICHROM, 0, C.NBD);
   if (M.ND <= 0) {
     IEXIT = -7;
     return;

@@ -4,49 +4,28 @@
 #include <algorithm>
 
 #include "common/array.hpp"
+#include "gasetarma/chromosome.hpp"
 #include "gasetarma/operators.hpp"
 
 namespace gasetarma::detail {
 
-// Inline forms of the codec routines for the operators' inner loops: each
-// does exactly what the routine of the same name in upper case does (the
-// same words written, IB included), without the call.
-
-// TOBITS(IB, N, K).
-inline void tobits(common::IVec& IB, int N, int K) {
-  for (int i = 1; i <= N; ++i) IB(i) = 0;
-  int i = N;
-  do {
-    if (i < 1) break;
-    IB(i) = K % 2;
-    K = K / 2;
-    --i;
-  } while (K != 0);
-}
-
-// FROMBITS(IB, N, K), returning K.
+// Value-returning forms of the codec routines (gasetarma/chromosome.hpp),
+// for the operators' inner loops.
+inline void tobits(common::IVec& IB, int N, int K) { TOBITS(IB, N, K); }
 inline int frombits(const common::IVec& IB, int N) {
-  int v = 0;
-  for (int i = 1; i <= N; ++i) v = 2 * v + IB(i);
-  return v;
+  int K = 0;
+  FROMBITS(IB, N, K);
+  return K;
 }
-
-// Raw count in the NBIT1 words after IPOS, copied through IB; words past the
-// end of ICH read as 0.
-inline int count_field(common::IVec& IB, int NBIT1, const common::IVec& ICH, int IPOS) {
-  for (int i = 1; i <= NBIT1; ++i) IB(i) = IPOS + i <= ICH.hi() ? ICH(IPOS + i) : 0;
-  return frombits(IB, NBIT1);
-}
-
-// BLKLEN(IB, NBIT1, NBIT2, ICH, IPOS, LEN), returning LEN.
 inline int blklen(common::IVec& IB, int NBIT1, int NBIT2, const common::IVec& ICH, int IPOS) {
-  const int LA = NBIT1 + NBIT2 * count_field(IB, NBIT1, ICH, IPOS);
-  return LA + NBIT1 + NBIT2 * count_field(IB, NBIT1, ICH, IPOS + LA);
+  int LEN = 0;
+  BLKLEN(IB, NBIT1, NBIT2, ICH, IPOS, LEN);
+  return LEN;
 }
-
-// SEGLEN(IB, NBIT1, NBIT2, ICH, IPOS, LEN), returning LEN.
 inline int seglen(common::IVec& IB, int NBIT1, int NBIT2, const common::IVec& ICH, int IPOS) {
-  return NBIT1 + NBIT2 * count_field(IB, NBIT1, ICH, IPOS);
+  int LEN = 0;
+  SEGLEN(IB, NBIT1, NBIT2, ICH, IPOS, LEN);
+  return LEN;
 }
 
 // Value of the n words after position p of a chromosome, most significant first.

@@ -16,26 +16,11 @@
 #include "gasetarma/chromosome.hpp"
 #include "gasetarma/fitness.hpp"
 #include "gasetarma/prudek.hpp"
+#include "gasetarma/tests/real_rig.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Two-regime SETAR series, delay 2, threshold 0: 0.7 y(t-1) below, -0.6
-// y(t-1) above; innovations from RANDCOMB2, 200 values dropped.
-common::Vec setar_series(int NOB) {
-  common::SEED2 s2;
-  common::SEEDSET(s2, 531919, 531977);
-  const int burn = 200, n = NOB + burn;
-  common::Vec x(n, 0.0);
-  for (int t = 1; t <= n; ++t) {
-    const double e = common::normal_deviate(s2);
-    x(t) = t <= 2 ? e : (x(t - 2) <= 0.0 ? 0.7 : -0.6) * x(t - 1) + e;
-  }
-  common::Vec y(NOB, 0.0);
-  for (int t = 1; t <= NOB; ++t) y(t) = x(t + burn);
-  return y;
-}
 
 // TARMAFIT with timers around every fit and every decode.
 struct TimedFitness {
@@ -77,31 +62,12 @@ double xorshift_next(void* state) {
 // state.range(0): 0 = RANDCOMB3 on SEED3 (the programs' source), 1 = xorshift.
 void BM_Prudek(benchmark::State& state) {
   const int NOB = 500, MSPAN = 10, NK = 3;
-  const common::Vec Y = setar_series(NOB);
-  common::IVec IORD(NOB), RANK(NOB);
-  common::Vec W(NOB), S(NOB);
-  common::SORTRANK(Y, W, S, RANK, IORD, NOB);
-
-  gasetarma::FitControls fc;
-  fc.NBD = 5; fc.NBO = 2; fc.NBL = 3; fc.MINOBS = MSPAN; fc.MAXK = NK;
-  fc.MAXP = 3; fc.MAXQ = 3; fc.MAXLAR = 7; fc.MAXLMA = 7;
-  fc.IARMIN = 1; fc.IARMAX = 4; fc.ICRIT = 2; fc.XETA = 0.05;
-  fc.NOFF = 7 + 4 + 1;
-  gasetarma::FitWorkspace fw;
-  fw.size(fc, NOB);
-  gasetarma::FitResult fr;
-  fr.size(fc);
-  gasetarma::ESTCOEF est;
-
-  gasetarma::GaControls c;
-  c.NOB = NOB; c.NOFF = fc.NOFF; c.MSPAN = MSPAN; c.NK = NK; c.NBIT1 = 2; c.NBIT2 = 3;
-  c.NP = 3; c.NQ = 3; c.NPLAG = 7; c.NQLAG = 7; c.NCX = 3 + 3 + 4 + 1;
-  c.MCHRO = gasetarma::chromosome_capacity(2, 3, 3, 3, NK, NOB, MSPAN);
-  c.NL = 50; c.MAXIT = 50; c.NDYP = 2; c.NSTAG = 10; c.P2ALT = 0.8; c.P1ALT = 0.1;
-  gasetarma::GaWork w(100, c.MCHRO, 5, c.NCX, NOB);
+  realrig::RealRig rig(realrig::setar_series(NOB), MSPAN, NK, 50, 50, 2, 10);
+  const gasetarma::GaControls& c = rig.c;
+  gasetarma::GaWork& w = rig.w;
   common::IVec best(c.MCHRO, 0);
-  const gasetarma::Series SER{Y, IORD, NOB};
-  gasetarma::TarmafitFitness tf(SER, fc, fw, fr, est);
+  const gasetarma::Series SER = rig.series();
+  gasetarma::TarmafitFitness tf(SER, rig.fc, rig.fw, rig.fr, rig.est);
 
   long fits = 0, decodes = 0, draws = 0;
   double total = 0.0, fit_s = 0.0, decode_s = 0.0;

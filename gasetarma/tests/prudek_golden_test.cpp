@@ -22,31 +22,9 @@
 #include "gasetarma/decoder.hpp"
 #include "gasetarma/fitness.hpp"
 #include "gasetarma/prudek.hpp"
+#include "gasetarma/tests/real_rig.hpp"
 
 namespace {
-
-// Two-regime series, delay 2, threshold 0, from RANDCOMB2 seeded (531919,
-// 531977), 200 values dropped:
-//   y(t) = phi1 y(t-1) + e(t) + theta1 e(t-1)   when y(t-2) <= 0,
-//   y(t) = phi2 y(t-1) + e(t) + theta2 e(t-1)   otherwise.
-common::Vec series(int NOB, double phi1, double theta1, double phi2, double theta2) {
-  common::SEED2 s2;
-  common::SEEDSET(s2, 531919, 531977);
-  const int burn = 200, n = NOB + burn;
-  common::Vec x(n, 0.0), e(n, 0.0);
-  for (int t = 1; t <= n; ++t) {
-    e(t) = common::normal_deviate(s2);
-    if (t <= 2) {
-      x(t) = e(t);
-      continue;
-    }
-    const bool low = x(t - 2) <= 0.0;
-    x(t) = (low ? phi1 : phi2) * x(t - 1) + e(t) + (low ? theta1 : theta2) * e(t - 1);
-  }
-  common::Vec y(NOB, 0.0);
-  for (int t = 1; t <= NOB; ++t) y(t) = x(t + burn);
-  return y;
-}
 
 struct Case {
   const char* name;
@@ -97,30 +75,16 @@ struct Fnv {
 // fitness outputs.
 std::string outcome(const Case& k, bool via_function) {
   const int NOB = 200, MSPAN = 10;
-  const common::Vec Y = k.ma ? series(NOB, 0.5, 0.6, -0.4, -0.5) : series(NOB, 0.7, 0.0, -0.6, 0.0);
-  common::IVec IORD(NOB), RANK(NOB);
-  common::Vec W(NOB), S(NOB);
-  common::SORTRANK(Y, W, S, RANK, IORD, NOB);
-
-  gasetarma::FitControls fc;
-  fc.NBD = 5; fc.NBO = 2; fc.NBL = 3; fc.MINOBS = MSPAN; fc.MAXK = k.NK;
-  fc.MAXP = 3; fc.MAXQ = 3; fc.MAXLAR = 7; fc.MAXLMA = 7;
-  fc.IARMIN = 1; fc.IARMAX = 4; fc.ICRIT = 2; fc.XETA = 0.05;
-  fc.NOFF = 7 + 4 + 1;
-  gasetarma::FitWorkspace fw;
-  fw.size(fc, NOB);
-  gasetarma::FitResult fr;
-  fr.size(fc);
-  gasetarma::ESTCOEF est;
-
-  gasetarma::GaControls c;
-  c.NOB = NOB; c.NOFF = fc.NOFF; c.MSPAN = MSPAN; c.NK = k.NK; c.NBIT1 = 2; c.NBIT2 = 3;
-  c.NP = 3; c.NQ = 3; c.NPLAG = 7; c.NQLAG = 7; c.NCX = 3 + 3 + 4 + 1;
-  c.MCHRO = gasetarma::chromosome_capacity(2, 3, 3, 3, k.NK, NOB, MSPAN);
-  c.NL = k.NL; c.MAXIT = k.MAXIT; c.NDYP = k.NDYP; c.NSTAG = k.NSTAG; c.P2ALT = 0.8; c.P1ALT = 0.1;
-  gasetarma::GaWork w(100, c.MCHRO, 5, c.NCX, NOB);
+  const common::Vec Y = k.ma ? realrig::series(NOB, 0.5, 0.6, -0.4, -0.5) : realrig::series(NOB, 0.7, 0.0, -0.6, 0.0);
+  realrig::RealRig rig(Y, MSPAN, k.NK, k.NL, k.MAXIT, k.NDYP, k.NSTAG);
+  const gasetarma::GaControls& c = rig.c;
+  gasetarma::GaWork& w = rig.w;
+  gasetarma::FitControls& fc = rig.fc;
+  gasetarma::FitWorkspace& fw = rig.fw;
+  gasetarma::FitResult& fr = rig.fr;
+  gasetarma::ESTCOEF& est = rig.est;
   common::IVec best(c.MCHRO, 0);
-  const gasetarma::Series SER{Y, IORD, NOB};
+  const gasetarma::Series SER = rig.series();
   gasetarma::TarmafitFitness tf(SER, fc, fw, fr, est);
 
   common::SEED3 seed = k.seed;

@@ -16,6 +16,7 @@
 #include "gasetarma/fitness.hpp"
 #include "gasetarma/prudek.hpp"
 #include "gasetarma/tests/ga_rig.hpp"
+#include "gasetarma/tests/real_rig.hpp"
 
 using garig::Rig;
 using garig::words;
@@ -237,64 +238,16 @@ TEST(PrudekDeathTest, InitialMemberThatCannotBeFittedEndsTheRun) {
 
 // ------------------------------------------------------------------ real fitness
 
-// Two-regime SETAR series with delay 2 and threshold 0, no intercepts:
-//   y(t) =  0.7 y(t-1) + e(t)   when y(t-2) <= 0,
-//   y(t) = -0.6 y(t-1) + e(t)   otherwise,
-// e standard normal from RANDCOMB2 seeded (531919, 531977), 200 values
-// dropped at the start.
-common::Vec setar_series(int NOB) {
-  common::SEED2 s2;
-  common::SEEDSET(s2, 531919, 531977);
-  const int burn = 200, n = NOB + burn;
-  common::Vec x(n, 0.0);
-  for (int t = 1; t <= n; ++t) {
-    const double e = common::normal_deviate(s2);
-    if (t <= 2) {
-      x(t) = e;
-      continue;
-    }
-    x(t) = (x(t - 2) <= 0.0 ? 0.7 : -0.6) * x(t - 1) + e;
-  }
-  common::Vec y(NOB, 0.0);
-  for (int t = 1; t <= NOB; ++t) y(t) = x(t + burn);
-  return y;
-}
+using realrig::setar_series;
 
-// PRUDEK with TARMAFIT on a series: NBIT1 = 2, NBIT2 = 3, NP = NQ = 3,
-// NPLAG = NQLAG = 7, IARMIN..IARMAX = 1..4, MSPAN = 10, NK = 3, ICRIT 2,
-// XETA 0.05, KIR 1.
-struct RealRun {
-  common::Vec Y;
-  common::IVec IORD;
-  gasetarma::FitControls fc;
-  gasetarma::FitWorkspace fw;
-  gasetarma::FitResult fr;
-  gasetarma::ESTCOEF est;
-  gasetarma::GaControls c;
-  gasetarma::GaWork w;
-
-  explicit RealRun(const common::Vec& y) : Y(y), IORD(y.size()) {
-    const int N = y.size();
-    common::Vec W(N), S(N);
-    common::IVec RANK(N);
-    common::SORTRANK(Y, W, S, RANK, IORD, N);
-    fc.NBD = 5; fc.NBO = 2; fc.NBL = 3; fc.MINOBS = 10; fc.MAXK = 3;
-    fc.MAXP = 3; fc.MAXQ = 3; fc.MAXLAR = 7; fc.MAXLMA = 7;
-    fc.IARMIN = 1; fc.IARMAX = 4; fc.ICRIT = 2; fc.XETA = 0.05;
-    fc.NOFF = 7 + 4 + 1;
-    fw.size(fc, N);
-    fr.size(fc);
-    est.KIR = 1;
-    c.NOB = N; c.NOFF = fc.NOFF; c.MSPAN = 10; c.NK = 3; c.NBIT1 = 2; c.NBIT2 = 3;
-    c.NP = 3; c.NQ = 3; c.NPLAG = 7; c.NQLAG = 7; c.NCX = 3 + 3 + 4 + 1;
-    c.MCHRO = gasetarma::chromosome_capacity(2, 3, 3, 3, 3, N, 10);
-    c.NL = 30; c.MAXIT = 30; c.NDYP = 3; c.NSTAG = 10; c.P2ALT = 0.8; c.P1ALT = 0.1;
-    w.size(100, c.MCHRO, 5, c.NCX, N);
-  }
+// PRUDEK with TARMAFIT on a series: the shared rig with MSPAN = 10 (or as
+// given), NK = 3, NL = 30, MAXIT = 30, NDYP = 3, NSTAG = 10.
+struct RealRun : realrig::RealRig {
+  explicit RealRun(const common::Vec& y, int MSPAN = 10) : RealRig(y, MSPAN, 3, 30, 30, 3, 10) {}
 
   // One call; returns IBESTALL.
   common::IVec run(common::SEED3& seed, double& P2, double& P1, int& IEXIT, gasetarma::PrudekOut& out) {
-    const gasetarma::Series S{Y, IORD, Y.size()};
+    const gasetarma::Series S = series();
     gasetarma::TarmafitFitness fit(S, fc, fw, fr, est);
     common::IVec best(c.MCHRO, 0);
     gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
@@ -305,7 +258,7 @@ struct RealRun {
     gasetarma::DecodedModel M;
     M.size(3, 3, 3);
     int status = 0;
-    gasetarma::CHROMDEC(ch, gasetarma::Series{Y, IORD, Y.size()}, fc, M, status);
+    gasetarma::CHROMDEC(ch, series(), fc, M, status);
     EXPECT_EQ(status, 0);
     return M;
   }
@@ -350,10 +303,7 @@ TEST(PrudekReal, RecoversDelayAndRegimesOfATwoRegimeSetar) {
   // narrow third regime can even score a slightly better criterion than the
   // true model, so the check asks the delay of every call and K = 2 in at
   // least 6 of the 10 (7 observed when the test was written).
-  RealRun rr(setar_series(400));
-  rr.c.MSPAN = rr.fc.MINOBS = 40;
-  rr.c.MCHRO = gasetarma::chromosome_capacity(2, 3, 3, 3, 3, 400, 40);
-  rr.w.size(100, rr.c.MCHRO, 5, rr.c.NCX, 400);
+  RealRun rr(setar_series(400), 40);
   int right_delay = 0, two_regimes = 0;
   for (int i = 1; i <= 10; ++i) {
     gasetarma::PrudekOut out;

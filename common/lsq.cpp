@@ -261,4 +261,26 @@ double SAFEDOT(SafeDotState& state, int N, const Vec& X, const Vec& Y) {
   return sum;
 }
 
+void lsqfit_plain(const double* Y, const Mat& X, int NOBS, Vec& B, int K, LsqWork& w, double TOL,
+                  int& ISTAT) {
+  for (int i = 1; i <= K; ++i)
+    for (int j = 1; j <= K; ++j) {
+      double s = 0.0;
+      for (int t = 1; t <= NOBS; ++t) s += X(t, i) * X(t, j);
+      w.XTX(i, j) = s;
+    }
+  INVCPIV(w.XTX, K, TOL, ISTAT, w.W1, w.W2, w.IP, w.JP);
+  if (ISTAT == LSQ_SINGULAR) return;
+  for (int i = 1; i <= K; ++i) {
+    double s = 0.0;
+    for (int t = 1; t <= NOBS; ++t) s += X(t, i) * Y[t - 1];
+    w.XTY(i) = s;
+  }
+  for (int i = 1; i <= K; ++i) {
+    double s = 0.0;
+    for (int j = 1; j <= K; ++j) s += w.XTX(i, j) * w.XTY(j);
+    B(i) = s;
+  }
+}
+
 }  // namespace common

@@ -43,6 +43,12 @@ inline constexpr int LSQ_SINGULAR = 2;  // a pivot of magnitude <= TOL
 void LSQFIT(const double* Y, const Mat& X, int NOBS, Vec& B, int K, LsqWork& work,
             double TOL, int& ISTAT);
 
+// LSQFIT's computation written plainly (both triangles of X'X, each entry
+// its own sum, then INVCPIV, X'Y and B): the reference that the blocked
+// kernel of LSQFIT must match bit for bit, for tests and benchmarks.
+void lsqfit_plain(const double* Y, const Mat& X, int NOBS, Vec& B, int K, LsqWork& work, double TOL,
+                  int& ISTAT);
+
 // INVCPIV: A(1..M,1..M) replaced by its inverse, in place, by Gauss-Jordan
 // elimination with complete pivoting (pivot: the first largest |A(i,j)| of the
 // remaining block in row-by-row order, strict >). ISTAT = 1, or 2 when a pivot

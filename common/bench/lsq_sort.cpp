@@ -15,30 +15,6 @@ double uniform(std::uint64_t& state) {
   return static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
 }
 
-// The described sums written plainly (both triangles of X'X, one sum at a
-// time), for the ratio to LSQFIT's blocked cross-products.
-void lsqfit_plain(const double* y, const common::Mat& x, int n, common::Vec& b, int k,
-                  common::LsqWork& w, int& istat) {
-  for (int i = 1; i <= k; ++i)
-    for (int j = 1; j <= k; ++j) {
-      double s = 0.0;
-      for (int t = 1; t <= n; ++t) s += x(t, i) * x(t, j);
-      w.XTX(i, j) = s;
-    }
-  common::INVCPIV(w.XTX, k, common::TINY, istat, w.W1, w.W2, w.IP, w.JP);
-  if (istat == common::LSQ_SINGULAR) return;
-  for (int i = 1; i <= k; ++i) {
-    double s = 0.0;
-    for (int t = 1; t <= n; ++t) s += x(t, i) * y[t - 1];
-    w.XTY(i) = s;
-  }
-  for (int i = 1; i <= k; ++i) {
-    double s = 0.0;
-    for (int j = 1; j <= k; ++j) s += w.XTX(i, j) * w.XTY(j);
-    b(i) = s;
-  }
-}
-
 template <bool PLAIN>
 void BM_LSQFIT_500x13(benchmark::State& st) {
   const int nobs = 500, k = 13;
@@ -54,7 +30,7 @@ void BM_LSQFIT_500x13(benchmark::State& st) {
   common::Vec b(13);
   int istat = 0;
   for (auto _ : st) {
-    if (PLAIN) lsqfit_plain(y.at(1), x, nobs, b, k, work, istat);
+    if (PLAIN) common::lsqfit_plain(y.at(1), x, nobs, b, k, work, common::TINY, istat);
     else common::LSQFIT(y.at(1), x, nobs, b, k, work, common::TINY, istat);
     benchmark::DoNotOptimize(b.data());
   }

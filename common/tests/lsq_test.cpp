@@ -192,30 +192,6 @@ TEST(Lsqfit, SingularDesignLeavesBAndXtyUnchanged) {
   }
 }
 
-// The described computation written plainly: both triangles of X'X each as
-// its own sum, then INVCPIV, X'Y and B. The blocked kernel must give the same
-// bits.
-void lsqfit_plain(const double* y, const Mat& x, int n, Vec& b, int k, LsqWork& w, int& istat) {
-  for (int i = 1; i <= k; ++i)
-    for (int j = 1; j <= k; ++j) {
-      double s = 0.0;
-      for (int t = 1; t <= n; ++t) s += x(t, i) * x(t, j);
-      w.XTX(i, j) = s;
-    }
-  common::INVCPIV(w.XTX, k, TINY, istat, w.W1, w.W2, w.IP, w.JP);
-  if (istat == common::LSQ_SINGULAR) return;
-  for (int i = 1; i <= k; ++i) {
-    double s = 0.0;
-    for (int t = 1; t <= n; ++t) s += x(t, i) * y[t - 1];
-    w.XTY(i) = s;
-  }
-  for (int i = 1; i <= k; ++i) {
-    double s = 0.0;
-    for (int j = 1; j <= k; ++j) s += w.XTX(i, j) * w.XTY(j);
-    b(i) = s;
-  }
-}
-
 TEST(Lsqfit, SameBitsAsThePlainSums) {
   std::uint64_t state = 88172645463325252ULL;
   auto uniform = [&state] {
@@ -237,7 +213,7 @@ TEST(Lsqfit, SameBitsAsThePlainSums) {
       Vec bf(13), bp(13);
       int sf = 0, sp = 0;
       common::LSQFIT(y.at(1), x, n, bf, k, fast, TINY, sf);
-      lsqfit_plain(y.at(1), x, n, bp, k, plain, sp);
+      common::lsqfit_plain(y.at(1), x, n, bp, k, plain, TINY, sp);
       ASSERT_EQ(sf, sp);
       for (int i = 1; i <= k; ++i) {
         EXPECT_TRUE(same_bits(bf(i), bp(i))) << i;

@@ -2,6 +2,7 @@
 // read from "yonbrik.txt", with the whole computation written to a printout.
 #include <string>
 
+#include "common/control.hpp"
 #include "common/textio.hpp"
 #include "d2crit/vantik.hpp"
 
@@ -9,13 +10,7 @@ namespace {
 
 // Control values that the fixed-capacity arrays and the construction cannot
 // take are rejected as soon as record 1 is read.
-void check_item(const char* item, int value, int lo, int hi) {
-  if (value >= lo && value <= hi) return;
-  common::io_error(common::Stmt::READ, 6504, 5, common::channel_name(5),
-                   "line " + std::to_string(common::channel_line(5)) + ", item " + item + ": value " +
-                       std::to_string(value) + " outside its limits " + std::to_string(lo) + ".." +
-                       std::to_string(hi));
-}
+void check_item(const char* item, int value, int lo, int hi) { common::check_range(5, item, value, lo, hi); }
 
 void YONBRIK() {
   using d2crit::MAXM;

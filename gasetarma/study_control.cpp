@@ -6,14 +6,12 @@
 #include <string>
 #include <type_traits>
 
+#include "common/control.hpp"
 #include "common/textio.hpp"
 #include "gasetarma/study.hpp"
 
 namespace gasetarma {
 
-// Number of the run-time error of a control value beyond its limit: the
-// text layer's "constant beyond the range of its item".
-static constexpr int BAD_VALUE_ERROR = 6504;
 
 StudyControl::StudyControl() {
   for (int i = 1; i <= MAXREG; ++i) {
@@ -54,7 +52,7 @@ void report(Problem& p, const StudyControl& c, int line, const std::string& reco
 }
 
 [[noreturn]] void fail(const StudyControl& c, const std::string& text) {
-  common::io_error(common::Stmt::READ, BAD_VALUE_ERROR, CONTROL_UNIT, c.file, text);
+  common::io_error(common::Stmt::READ, common::BAD_CONTROL_VALUE, CONTROL_UNIT, c.file, text);
 }
 
 // A count that sizes later records of the file, checked as soon as read.

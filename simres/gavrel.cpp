@@ -9,7 +9,7 @@
 #include "common/portmanteau.hpp"
 #include "common/stats.hpp"
 #include "common/textio.hpp"
-#include "simres/control.hpp"
+#include "common/control.hpp"
 
 namespace {
 
@@ -48,18 +48,18 @@ void GAVREL() {
   // 1. Control file, series file.
   common::OPEN(5, "gavrel.txt");
   common::READ(5, {NOB, NAC, NM, ND, NK, NP, NQ});
-  simres::check_range(5, "NOB", NOB, 1, MAXOBS);
-  simres::check_range(5, "NAC", NAC, 0, MAXAC);
+  common::check_range(5, "NOB", NOB, 1, MAXOBS);
+  common::check_range(5, "NAC", NAC, 0, MAXAC);
   if (NAC >= NOB)  // the Q statistic at lag NOB would divide by N - k = 0
-    simres::reject(5, "NAC", NAC, "not below NOB = " + std::to_string(NOB));
-  simres::check_range(5, "ND", ND, 0, NOB - 1);
-  simres::check_range(5, "NK", NK, 1, MAXK);
-  simres::check_range(5, "NP", NP, 0, MAXORD);
-  simres::check_range(5, "NQ", NQ, 0, MAXORD);
+    common::reject(5, "NAC", NAC, "not below NOB = " + std::to_string(NOB));
+  common::check_range(5, "ND", ND, 0, NOB - 1);
+  common::check_range(5, "NK", NK, 1, MAXK);
+  common::check_range(5, "NP", NP, 0, MAXORD);
+  common::check_range(5, "NQ", NQ, 0, MAXORD);
   {
     const int lead = std::max({NM, ND, NP, NQ});
     if (lead >= NOB)
-      simres::reject(5, "NM", lead,
+      common::reject(5, "NM", lead,
                      "(largest of NM, ND, NP, NQ) leaves no observation to filter: limit NOB-1 = " +
                          std::to_string(NOB - 1));
   }

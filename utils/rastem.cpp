@@ -4,12 +4,12 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "common/control.hpp"
 #include "common/textio.hpp"
 
 namespace {
 
 constexpr int MAXREPL = 1000;  // capacity of V
-constexpr int BAD_CONTROL_VALUE = 6504;  // F number: a control value beyond its limit
 
 void RASTEM() {
   using common::WRITE;
@@ -19,13 +19,9 @@ void RASTEM() {
 
   common::OPEN(5, "rastem.txt");
   common::READ(5, {nrepl, c});
-  if (nrepl < 1 || nrepl > MAXREPL) {
-    // nrepl = 0 leaves no value to count (the percentage would be 0/0), and
-    // beyond 1000 the values would not fit in V: both rejected here.
-    common::io_error(common::Stmt::READ, BAD_CONTROL_VALUE, 5, common::channel_name(5),
-                     "line " + std::to_string(common::channel_line(5)) + ", item nrepl: value " +
-                         std::to_string(nrepl) + " outside its limits 1.." + std::to_string(MAXREPL));
-  }
+  // nrepl = 0 leaves no value to count (the percentage would be 0/0), and
+  // beyond 1000 the values would not fit in V: both rejected here.
+  common::check_range(5, "nrepl", nrepl, 1, MAXREPL);
   const std::string datafile = common::READ_FIELD(5, 70);
   const std::string fmttext = common::READ_FIELD(5, 70);
   const std::string outfile = common::READ_FIELD(5, 70);

@@ -8,15 +8,15 @@
 
 #include "common/textio.hpp"
 
-namespace simres {
+namespace common {
 
 // F number of a control value beyond its limit (a constant beyond the range
-// its item allows).
+// its item allows), for every program's checks of its control file.
 inline constexpr int BAD_CONTROL_VALUE = 6504;
 
 [[noreturn]] inline void reject(int unit, std::string_view item, long value, std::string_view limit) {
-  common::io_error(common::Stmt::READ, BAD_CONTROL_VALUE, unit, common::channel_name(unit),
-                   "line " + std::to_string(common::channel_line(unit)) + ", item " + std::string(item) +
+  io_error(Stmt::READ, BAD_CONTROL_VALUE, unit, channel_name(unit),
+                   "line " + std::to_string(channel_line(unit)) + ", item " + std::string(item) +
                        ": value " + std::to_string(value) + " " + std::string(limit));
 }
 
@@ -26,4 +26,4 @@ inline void check_range(int unit, std::string_view item, long value, long lo, lo
     reject(unit, item, value, "outside its limits " + std::to_string(lo) + ".." + std::to_string(hi));
 }
 
-}  // namespace simres
+}  // namespace common

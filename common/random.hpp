@@ -20,7 +20,12 @@ struct SEED2 {
   std::int32_t SW2 = 1;
 };
 
-// Seeds of RANDCOMB3 (control files give them in 1..30000).
+// Range of the seeds of RANDCOMB3 that control files may give: zero seeds
+// make the stream constant (and the normal-deviate redraw endless), larger
+// ones leave the published range.
+inline constexpr int SEED3_MIN = 1, SEED3_MAX = 30000;
+
+// Seeds of RANDCOMB3.
 struct SEED3 {
   std::int32_t IX = 1;
   std::int32_t IY = 1;

@@ -215,9 +215,9 @@ std::string control_error(const StudyControl& c) {
   if (!(c.P2ALT >= 0.0 && c.P2ALT <= 1.0)) report(p, c, L(7), "7", "P2ALT", c.P2ALT, "0 <= P2ALT <= 1");
   if (!(c.P1ALT > 0.0)) report(p, c, L(7), "7", "P1ALT", c.P1ALT, "P1ALT > 0");
   // record 8: the range of the published generator
-  range_check(8, "IX", c.IX, 1, 30000);
-  range_check(8, "IY", c.IY, 1, 30000);
-  range_check(8, "IZ", c.IZ, 1, 30000);
+  range_check(8, "IX", c.IX, common::SEED3_MIN, common::SEED3_MAX);
+  range_check(8, "IY", c.IY, common::SEED3_MIN, common::SEED3_MAX);
+  range_check(8, "IZ", c.IZ, common::SEED3_MIN, common::SEED3_MAX);
   // records 9, 10
   min_check(9, "NREPL", c.NREPL, 0);
   if (!(c.ALPHA > 0.0 && c.ALPHA < 1.0)) report(p, c, L(10), "10", "alpha", c.ALPHA, "0 < alpha < 1");

@@ -22,7 +22,6 @@ using common::WRITE;
 constexpr int MAXK = 20;
 constexpr int MAXORD = 36;
 constexpr int MAXTOT = 15500;
-constexpr int MAXSEED = 30000;  // seeds of RANDCOMB3: 1..30000
 
 // Regime of threshold value z: 1 when z <= R(1), k when R(k-1) < z <= R(k),
 // K when z > R(K1). A value equal to a threshold goes to the lower regime.
@@ -68,9 +67,9 @@ void ONDRAFEL() {
   common::READ(1, {IX, IY, IZ});
   // Seeds outside the generator's range can leave it stuck at 0 (IX = IY =
   // IZ = 0 gives 0 for ever), and the normal deviate would be redrawn for ever.
-  common::check_range(1, "IX", IX, 1, MAXSEED);
-  common::check_range(1, "IY", IY, 1, MAXSEED);
-  common::check_range(1, "IZ", IZ, 1, MAXSEED);
+  common::check_range(1, "IX", IX, common::SEED3_MIN, common::SEED3_MAX);
+  common::check_range(1, "IY", IY, common::SEED3_MIN, common::SEED3_MAX);
+  common::check_range(1, "IZ", IZ, common::SEED3_MIN, common::SEED3_MAX);
   const std::string dataname = common::READ_FIELD(1, 72);
   const std::string datafmt = common::READ_FIELD(1, 72);
   const std::string printname = common::READ_FIELD(1, 72);

@@ -117,6 +117,22 @@ IVec worked_chromosome() {
   return c;
 }
 
+// CHROMDEC of a chromosome against the worked example's series, whose value
+// at time t is scrambled so that the 40th smallest value is known:
+// Y(t) = ((37 t) mod 101) / 100, i.e. the values 0.01 .. 1.00.
+void decode_worked(const IVec& c, gasetarma::DecodedModel& M, int& IEXIT) {
+  Vec Y(100);
+  for (int t = 1; t <= 100; ++t) Y(t) = ((37 * t) % 101) / 100.0;
+  IVec IORD(100);
+  std::iota(IORD.data(), IORD.data() + 100, 1);
+  std::stable_sort(IORD.data(), IORD.data() + 100, [&](int a, int b) { return Y(a) < Y(b); });
+  gasetarma::DecodeControls C;
+  C.NOFF = 8; C.NBD = 5; C.NBO = 2; C.NBL = 3; C.MINOBS = 10;
+  C.MAXK = 3; C.MAXP = 3; C.MAXQ = 3; C.MAXLAR = 7; C.MAXLMA = 7;
+  M.size(3, 3, 3);
+  gasetarma::CHROMDEC(c, {Y, IORD, 100}, C, M, IEXIT);
+}
+
 TEST(WorkedChromosome, LayoutLengthsAndDecoding) {
   EXPECT_EQ(gasetarma::chromosome_capacity(2, 3, 3, 3, 3, 100, 10), 151);
   const IVec c = worked_chromosome();
@@ -130,20 +146,9 @@ TEST(WorkedChromosome, LayoutLengthsAndDecoding) {
   FROMBITS(c, 5, ND);
   EXPECT_EQ(ND, 2);
 
-  // A series whose value at time t is t/1000 scrambled, so that the 40th
-  // smallest value is known: Y(t) = ((37 t) mod 101) / 100.
-  Vec Y(100);
-  for (int t = 1; t <= 100; ++t) Y(t) = ((37 * t) % 101) / 100.0;
-  IVec IORD(100);
-  std::iota(IORD.data(), IORD.data() + 100, 1);
-  std::stable_sort(IORD.data(), IORD.data() + 100, [&](int a, int b) { return Y(a) < Y(b); });
-  gasetarma::DecodeControls C;
-  C.NOFF = 8; C.NBD = 5; C.NBO = 2; C.NBL = 3; C.MINOBS = 10;
-  C.MAXK = 3; C.MAXP = 3; C.MAXQ = 3; C.MAXLAR = 7; C.MAXLMA = 7;
   gasetarma::DecodedModel M;
-  M.size(3, 3, 3);
   int IEXIT = 99;
-  gasetarma::CHROMDEC(c, {Y, IORD, 100}, C, M, IEXIT);
+  decode_worked(c, M, IEXIT);
   ASSERT_EQ(IEXIT, 0);
   EXPECT_EQ(M.ND, 2);
   EXPECT_EQ(M.K, 2);
@@ -164,18 +169,9 @@ TEST(WorkedChromosome, LayoutLengthsAndDecoding) {
 TEST(WorkedChromosome, MaskWithoutThresholdIsOneRegime) {
   IVec c = worked_chromosome();
   c(35) = 0;
-  Vec Y(100);
-  for (int t = 1; t <= 100; ++t) Y(t) = ((37 * t) % 101) / 100.0;
-  IVec IORD(100);
-  std::iota(IORD.data(), IORD.data() + 100, 1);
-  std::stable_sort(IORD.data(), IORD.data() + 100, [&](int a, int b) { return Y(a) < Y(b); });
-  gasetarma::DecodeControls C;
-  C.NOFF = 8; C.NBD = 5; C.NBO = 2; C.NBL = 3; C.MINOBS = 10;
-  C.MAXK = 3; C.MAXP = 3; C.MAXQ = 3; C.MAXLAR = 7; C.MAXLMA = 7;
   gasetarma::DecodedModel M;
-  M.size(3, 3, 3);
   int IEXIT = 99;
-  gasetarma::CHROMDEC(c, {Y, IORD, 100}, C, M, IEXIT);
+  decode_worked(c, M, IEXIT);
   ASSERT_EQ(IEXIT, 0);
   EXPECT_EQ(M.K, 1);
   EXPECT_EQ(M.R(1), common::HUGE);

@@ -178,6 +178,10 @@ namespace textio {
 const std::string& program() { return program_base; }
 }  // namespace textio
 
+[[noreturn]] void program_error(std::string_view message) {
+  report_and_exit("run-time error F" + std::to_string(E_PROGRAM) + ": RUN(" + program_name + ")", message);
+}
+
 [[noreturn]] void STOP() {
   shutdown_all();
   end_console_line();

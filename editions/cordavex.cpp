@@ -28,7 +28,9 @@ void CORDAVEX() {
 
   auto t = std::make_unique<CordavexTallies>();
   auto w = std::make_unique<EditionEstimator>();
-  w->size(*c);
+  // The fitness edition of one pass with two criteria and the coefficient
+  // table; the genetic algorithm with the simpler mask mutation, silent.
+  w->size(*c, gasetarma::SINGLE_PASS_FIT, gasetarma::PRUDEK_SIMPLE_MASK);
   const int ntot = c->NOB + CORDAVEX_BURN;
   common::Vec e(ntot, 0.0), y(ntot, 0.0), Z(c->NOB, 0.0);
 
@@ -38,15 +40,12 @@ void CORDAVEX() {
     const TailMoments m = tail_moments(Z, c->NM + 1, c->NOB);
     w->sort(Z, c->NOB);
     const gasetarma::Series S{Z, w->IORD, c->NOB};
-    gasetarma::TarmafitFitness fitness(S, w->fc, w->fw, w->fr, w->est);
-    gasetarma::UniformSource u = gasetarma::seed3_uniforms(w->seed3);
     int iexit = 0;
-    gasetarma::PRUDEK(w->ga, w->P2, w->P1, gasetarma::FitnessRef(fitness), u, w->gw, w->IBESTALL, w->pout, iexit);
+    w->search(S, iexit);
     // The refit fails only when the genetic algorithm gave up in its first
     // delay and left an all-zero chromosome (delay 0): no cell.
     int ifault = 0;
-    w->fc.IPRINT = 0;
-    gasetarma::TARMAFIT(w->IBESTALL, S, w->fc, w->fw, w->fr, w->est, ifault);
+    w->fit(w->IBESTALL, S, 0, ifault);
     if (ifault != 0) {
       ++t->NOMODEL;
       continue;

@@ -46,28 +46,26 @@ void DUVELINT() {
   series_statistics(Z, c->NOB, c->NAC, c->NM, *s);
   write_series_statistics(*c, *s);
 
+  // The fitness edition of one pass with two criteria and no coefficient
+  // table; the genetic algorithm with the simpler mask mutation and progress
+  // printing.
   auto w = std::make_unique<EditionEstimator>();
-  w->size(*c);
+  w->size(*c, gasetarma::SINGLE_PASS_FIT_NO_COEF, gasetarma::PRUDEK_PRINTING);
   w->sort(Z, c->NOB);
   const gasetarma::Series S{Z, w->IORD, c->NOB};
 
   int ifault = 0;
-  w->fc.IPRINT = 1;
-  gasetarma::TARMAFIT(REFCHROM, S, w->fc, w->fw, w->fr, w->est, ifault);
+  w->fit(REFCHROM, S, 1, ifault);
   common::WRITE(PRINT_UNIT, "(' ','Exit FFB, ifault = ',I5)", {ifault});
 
   // The genetic algorithm's status starts as ZCOR's and becomes -1 only
   // when the genetic algorithm gives up.
   int status = s->IEXIT;
-  w->fc.IPRINT = 0;
-  gasetarma::TarmafitFitness fitness(S, w->fc, w->fw, w->fr, w->est);
-  gasetarma::UniformSource u = gasetarma::seed3_uniforms(w->seed3);
-  gasetarma::PRUDEK(w->ga, w->P2, w->P1, gasetarma::FitnessRef(fitness), u, w->gw, w->IBESTALL, w->pout, status);
+  w->search(S, status);
   common::WRITE(PRINT_UNIT, "(' ','Exit genetic algorithm PRUDEK : IEXIT ',I5)", {status});
   common::WRITE(PRINT_UNIT, "(' ',70I1)", {common::out_range(w->IBESTALL, 1, c->MCHRO)});
 
-  w->fc.IPRINT = 1;
-  gasetarma::TARMAFIT(w->IBESTALL, S, w->fc, w->fw, w->fr, w->est, ifault);
+  w->fit(w->IBESTALL, S, 1, ifault);
   common::WRITE(PRINT_UNIT, "(' ','Exit FFB, ifault = ',I5)", {ifault});
 
   const Estimate est = estimate_of(w->fr, ifault);

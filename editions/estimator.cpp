@@ -6,37 +6,34 @@
 
 namespace editions {
 
-void EditionEstimator::size(const EditionControl& c) {
+void EditionEstimator::size(const EditionControl& c, const gasetarma::FitOptions& opt,
+                            const gasetarma::GaEdition& ed) {
+  fit_options = opt;
+  edition = ed;
+  // One chromosome layout for the genetic algorithm, the decoder and the fit.
+  gasetarma::DecodeControls dc;
+  dc.NOB = c.NOB;
+  dc.MSPAN = c.MSPAN;
+  dc.NK = c.NK;
+  dc.NBIT1 = c.NBIT1;
+  dc.NBIT2 = c.NBIT2;
+  dc.NP = c.NP;
+  dc.NQ = c.NQ;
+  dc.NPLAG = c.NPLAG;
+  dc.NQLAG = c.NQLAG;
+  dc.NOFF = c.NM;
+
+  ga.decoding() = dc;
   ga.NL = c.NL;
   ga.MAXIT = c.MAXIT;
   ga.NDYP = c.NDYP;
   ga.NSTAG = c.NSTAG;
   ga.P2ALT = c.P2ALT;
   ga.P1ALT = c.P1ALT;
-  ga.NOB = c.NOB;
-  ga.NOFF = c.NM;
-  ga.MSPAN = c.MSPAN;
-  ga.NK = c.NK;
-  ga.NBIT1 = c.NBIT1;
-  ga.NBIT2 = c.NBIT2;
-  ga.NP = c.NP;
-  ga.NQ = c.NQ;
-  ga.NPLAG = c.NPLAG;
-  ga.NQLAG = c.NQLAG;
-  ga.MCHRO = c.MCHRO;
   ga.NCX = c.NX;
   ga.control_file = c.file.c_str();
 
-  fc.NOFF = c.NM;
-  fc.NBD = c.NBIT;
-  fc.NBO = c.NBIT1;
-  fc.NBL = c.NBIT2;
-  fc.MINOBS = c.MSPAN;
-  fc.MAXK = c.NK;
-  fc.MAXP = c.NP;
-  fc.MAXQ = c.NQ;
-  fc.MAXLAR = c.NPLAG;
-  fc.MAXLMA = c.NQLAG;
+  fc.decoding() = dc;
   fc.ICRIT = c.ICRI;
   fc.XETA = c.XETA;
   fc.IARMIN = c.IARMIN;
@@ -45,6 +42,7 @@ void EditionEstimator::size(const EditionControl& c) {
   fc.IOUT = PRINT_UNIT;
   fw.size(fc, c.NOB);
   fr.size(fc);
+  est.size(dc);
   est.KIR = 1;
 
   gw.size(100, c.MCHRO, c.NBIT, c.NX, c.NOB);
@@ -60,6 +58,19 @@ void EditionEstimator::size(const EditionControl& c) {
   seed3.IZ = c.IZ;
   P2 = c.P2;
   P1 = c.P1;
+}
+
+double EditionEstimator::fit(const common::IVec& chrom, const gasetarma::Series& S, int IPRINT, int& ifault) {
+  fc.IPRINT = IPRINT;
+  const double FFB = gasetarma::TARMAFIT(chrom, S, fc, fw, fr, est, ifault, fit_options);
+  fc.IPRINT = 0;
+  return FFB;
+}
+
+void EditionEstimator::search(const gasetarma::Series& S, int& IEXIT) {
+  gasetarma::TarmafitFitness fitness(S, fc, fw, fr, est, fit_options);
+  gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed3);
+  gasetarma::PRUDEK(ga, P2, P1, gasetarma::FitnessRef(fitness), u, gw, IBESTALL, pout, IEXIT, edition);
 }
 
 void EditionEstimator::sort(const common::Vec& y, int NOB) {

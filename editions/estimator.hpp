@@ -13,6 +13,8 @@
 namespace editions {
 
 struct EditionEstimator {
+  gasetarma::FitOptions fit_options;  // the program's fitness edition
+  gasetarma::GaEdition edition;       // the program's genetic algorithm edition
   common::SEED3 seed3;      // every draw of the genetic algorithm, seeds of record 6
   double P2 = 0.0, P1 = 0.0;  // replaced by P2ALT, P1ALT once a run stagnates
   gasetarma::GaControls ga;
@@ -27,9 +29,16 @@ struct EditionEstimator {
   common::Vec ycopy, sortw, sorted;
   common::IVec rank, IORD;
 
-  // Sizes every array from the control values (population capacity 100),
-  // seeds SEED3 and takes P2, P1 from the controls.
-  void size(const EditionControl& c);
+  // Sizes every array from the control values (population capacity 100,
+  // ESTCOEF of NK regimes by NP + NQ + 1 positions), seeds SEED3 and takes
+  // P2, P1 from the controls; keeps the editions.
+  void size(const EditionControl& c, const gasetarma::FitOptions& opt, const gasetarma::GaEdition& ed);
+  // TARMAFIT in the program's edition on chromosome `chrom` of the series S
+  // with print flag IPRINT; returns FFB, sets ifault.
+  double fit(const common::IVec& chrom, const gasetarma::Series& S, int IPRINT, int& ifault);
+  // The genetic algorithm in the program's editions over the delays
+  // 1..NDYP on the series S; IBESTALL, pout; IEXIT as PRUDEK writes it.
+  void search(const gasetarma::Series& S, int& IEXIT);
   // IORD := the ascending order of y(1..NOB) (SORTRANK).
   void sort(const common::Vec& y, int NOB);
 };

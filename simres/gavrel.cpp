@@ -41,20 +41,19 @@ void GAVREL() {
   // 1. Control file, series file.
   common::OPEN(5, "gavrel.txt");
   common::READ(5, {NOB, NAC, NM, ND, NK, NP, NQ});
-  common::check_range(5, "NOB", NOB, 1, MAXOBS);
-  common::check_range(5, "NAC", NAC, 0, MAXAC);
+  common::check_range(5, "1", "NOB", NOB, 1, MAXOBS);
+  common::check_range(5, "1", "NAC", NAC, 0, MAXAC);
   if (NAC >= NOB)  // the Q statistic at lag NOB would divide by N - k = 0
-    common::reject(5, "NAC", NAC, "not below NOB = " + std::to_string(NOB));
-  common::check_range(5, "ND", ND, 0, NOB - 1);
-  common::check_range(5, "NK", NK, 1, MAXK);
-  common::check_range(5, "NP", NP, 0, MAXORD);
-  common::check_range(5, "NQ", NQ, 0, MAXORD);
+    common::reject(5, "1", "NAC", NAC, "NAC <= NOB - 1 = " + std::to_string(NOB - 1));
+  common::check_range(5, "1", "ND", ND, 0, NOB - 1);
+  common::check_range(5, "1", "NK", NK, 1, MAXK);
+  common::check_range(5, "1", "NP", NP, 0, MAXORD);
+  common::check_range(5, "1", "NQ", NQ, 0, MAXORD);
   {
     const int lead = std::max({NM, ND, NP, NQ});
     if (lead >= NOB)
-      common::reject(5, "NM", lead,
-                     "(largest of NM, ND, NP, NQ) leaves no observation to filter: limit NOB-1 = " +
-                         std::to_string(NOB - 1));
+      common::reject(5, "1", "max(NM, ND, NP, NQ)", lead,
+                     "max(NM, ND, NP, NQ) <= NOB - 1 = " + std::to_string(NOB - 1) + " (an observation to filter)");
   }
   for (int j = 1; j <= NK; ++j) {
     common::READ(5, {NPARAR(j), NPARMA(j), C(j)});

@@ -16,7 +16,6 @@ namespace {
 
 using common::IVec;
 using common::Mat;
-using common::OutItem;
 using common::Vec;
 using common::WRITE;
 
@@ -25,10 +24,6 @@ constexpr int MAXOBS = 5500;
 constexpr int MAXK = 10;
 constexpr int MAXORD = 30;
 constexpr int MAXAC = 36;
-
-// Free-form READ of N doubles of column `j` of a coefficient table.
-common::InItem column(Mat& m, int j, int N) { return common::InItem(common::InItem::Dbl, m.col(j), N); }
-OutItem out_column(const Mat& m, int j, int N) { return OutItem(OutItem::DblArr, m.col(j), N); }
 
 void GAVREL() {
   int NOB = 0, NAC = 0, NM = 0, ND = 0, NK = 0, NP = 0, NQ = 0;
@@ -57,8 +52,8 @@ void GAVREL() {
   }
   for (int j = 1; j <= NK; ++j) {
     common::READ(5, {NPARAR(j), NPARMA(j), C(j)});
-    common::READ(5, {column(PHI, j, NP)});
-    common::READ(5, {column(THETA, j, NQ)});
+    common::READ(5, {common::column(PHI, j, 1, NP)});
+    common::READ(5, {common::column(THETA, j, 1, NQ)});
   }
   common::READ(5, {common::range(R, 1, NK - 1)});
   const std::string printname = common::READ_FIELD(5, 70);
@@ -80,8 +75,8 @@ void GAVREL() {
         {common::out_range(R, 1, NK - 1)});
   for (int j = 1; j <= NK; ++j) {
     WRITE(6, "(' ',3I8,F12.4)", {j, NPARAR(j), NPARMA(j), C(j)});
-    WRITE(6, "(' ',10F7.4)", {out_column(PHI, j, NP)});
-    WRITE(6, "(' ',10F7.4)", {out_column(THETA, j, NQ)});
+    WRITE(6, "(' ',10F7.4)", {common::column(PHI, j, 1, NP)});
+    WRITE(6, "(' ',10F7.4)", {common::column(THETA, j, 1, NQ)});
   }
   WRITE(6, "(' ','data printout file')");
   WRITE(6, "(' ',A70)", {printname});

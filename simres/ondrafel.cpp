@@ -15,7 +15,6 @@ namespace {
 
 using common::IVec;
 using common::Mat;
-using common::OutItem;
 using common::Vec;
 using common::WRITE;
 
@@ -24,8 +23,6 @@ constexpr int MAXK = 20;
 constexpr int MAXORD = 36;
 constexpr int MAXTOT = 15500;
 
-common::InItem column(Mat& m, int j, int N) { return common::InItem(common::InItem::Dbl, m.col(j), N); }
-OutItem out_column(const Mat& m, int j, int N) { return OutItem(OutItem::DblArr, m.col(j), N); }
 
 void ONDRAFEL() {
   int NOB = 0, NSCART = 0, K = 0, K1 = 0, ND = 0;
@@ -52,10 +49,10 @@ void ONDRAFEL() {
     common::READ(1, {C(j)});
     common::READ(1, {NP(j)});
     common::check_range(1, "NP of regime " + std::to_string(j), "NP(" + std::to_string(j) + ")", NP(j), 0, MAXORD);
-    if (NP(j) > 0) common::READ(1, {column(PHI, j, NP(j))});
+    if (NP(j) > 0) common::READ(1, {common::column(PHI, j, 1, NP(j))});
     common::READ(1, {NQ(j)});
     common::check_range(1, "NQ of regime " + std::to_string(j), "NQ(" + std::to_string(j) + ")", NQ(j), 0, MAXORD);
-    if (NQ(j) > 0) common::READ(1, {column(THETA, j, NQ(j))});
+    if (NQ(j) > 0) common::READ(1, {common::column(THETA, j, 1, NQ(j))});
   }
   common::READ(1, {SIGMA2});
   common::READ(1, {IX, IY, IZ});
@@ -105,9 +102,9 @@ void ONDRAFEL() {
   for (int j = 1; j <= K; ++j) {
     WRITE(6, "(' ','Regime,constant ',I6,D16.5)", {j, C(j)});
     WRITE(6, "(' ','AR PARAMETERS, BOX-JENKINS NOTATION: NP ',I5)", {NP(j)});
-    WRITE(6, "(' ',10F7.4)", {out_column(PHI, j, NP(j))});
+    WRITE(6, "(' ',10F7.4)", {common::column(PHI, j, 1, NP(j))});
     WRITE(6, "(' ','MA PARAMETERS, BOX-JENKINS NOTATION: NQ ',I5)", {NQ(j)});
-    WRITE(6, "(' ',10F7.4)", {out_column(THETA, j, NQ(j))});
+    WRITE(6, "(' ',10F7.4)", {common::column(THETA, j, 1, NQ(j))});
   }
   WRITE(6, "(' ','FILES: DATA OUTPUT, FORMAT, PRINT')");
   WRITE(6, "(A72)", {dataname});

@@ -45,23 +45,20 @@ void VantikTrace::enter(const Vec& PHI, int P, const Vec& THETA, int Q) {
   print_sep(u_);
 }
 
-void VantikTrace::ar_part(const D2Work& w, int M) {
-  WRITE(u_, "(' ','VPHI ')");
-  print_vec(u_, w.VPHI, M);
-  WRITE(u_, "(' ','YNVPHI ')");
-  print_vec(u_, w.YNVPHI, M);
+// One part of the design: the polynomial, its inverse, XMATDE so far.
+void VantikTrace::design_part(const char* vname, const Vec& v, const char* inname, const Vec& inv, const D2Work& w,
+                              int M) {
+  WRITE(u_, vname);
+  print_vec(u_, v, M);
+  WRITE(u_, inname);
+  print_vec(u_, inv, M);
   print_mat(u_, "(' ','XMATDE ')", w.XMATDE, M, M, row_);
   print_sep(u_);
 }
 
-void VantikTrace::ma_part(const D2Work& w, int M) {
-  WRITE(u_, "(' ','VTHE ')");
-  print_vec(u_, w.VTHE, M);
-  WRITE(u_, "(' ','YNVTHE ')");
-  print_vec(u_, w.YNVTHE, M);
-  print_mat(u_, "(' ','XMATDE ')", w.XMATDE, M, M, row_);
-  print_sep(u_);
-}
+void VantikTrace::ar_part(const D2Work& w, int M) { design_part("(' ','VPHI ')", w.VPHI, "(' ','YNVPHI ')", w.YNVPHI, w, M); }
+
+void VantikTrace::ma_part(const D2Work& w, int M) { design_part("(' ','VTHE ')", w.VTHE, "(' ','YNVTHE ')", w.YNVTHE, w, M); }
 
 void VantikTrace::information(const D2Work& w, int NPQ) { print_mat(u_, "(' ','XMCOV ')", w.XMCOV, NPQ, NPQ, row_); }
 

@@ -34,6 +34,8 @@ class VantikTrace : public common::D2Observer {
   bool result(const common::D2Result& r, double ALPHA) override;
 
  private:
+  void design_part(const char* vname, const common::Vec& v, const char* inname, const common::Vec& inv,
+                   const common::D2Work& w, int M);
   int u_;
   common::Vec row_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/capacity.hpp"
+#include "common/regime.hpp"
 
 namespace tar {
 
@@ -26,12 +27,9 @@ void MODRESID(const common::Vec& Y, int N, common::Vec& PAR, int NQP, common::Ve
   for (int t = 1; t <= N && t <= lead; ++t) FITV(t) = Y(t);
   for (int t = lead + 1; t <= N; ++t) {
     const double z = Y(t - M.ND);
-    int reg = M.K;
-    for (int i = 1; i <= M.NTHR; ++i)
-      if (M.THR(i) > z) {
-        reg = i;
-        break;
-      }
+    // The first i in 1..NTHR with THR(i) > z, K when there is none.
+    int reg = common::regime_upper(z, M.THR, M.NTHR + 1);
+    if (reg > M.NTHR) reg = M.K;
     const int p = M.ORD(reg);
     for (int j = 1; j <= p + 1; ++j) PAR(j) = M.PHI(reg, j);
     double f = PAR(1);

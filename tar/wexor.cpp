@@ -50,7 +50,7 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
   if (NG > w.NGENE) common::capacity_fail("WEXOR", "NGENE", NG, w.NGENE);
   if (c.NOBS > NG) common::capacity_fail("WEXOR", "NOBS (beyond NGENE)", c.NOBS, NG);
   if (c.NK > ORD.hi()) common::capacity_fail("WEXOR", "NK", c.NK, ORD.hi());
-  if (ed.pooled && S == nullptr) common::capacity_fail("WEXOR", "statistics tables of FITPOOL", 0, 1);
+  if (ed.pooled && S == nullptr) common::program_fault("GATHRSRCH: no statistics tables lent to FITPOOL");
 
   // 1. Clear.
   for (int i = 1; i <= nl; ++i) {

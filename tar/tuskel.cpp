@@ -5,6 +5,7 @@
 // final model with MODRESID, prints the estimates and a pooled criterion.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -31,9 +32,11 @@ constexpr char CONTROL_FILE[] = "tuskel.txt";
 // A probability outside 0..1: the report of a control value beyond its limit.
 void check_probability(const char* item, double value) {
   if (value >= 0.0 && value <= 1.0) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
   common::io_error(common::Stmt::READ, common::BAD_CONTROL_VALUE, CONTROL, common::channel_name(CONTROL),
                    "line " + std::to_string(common::channel_line(CONTROL)) + ", item " + item + ": value " +
-                       common::free_text({value}).substr(1) + " outside its limits 0..1");
+                       text + " outside its limits 0..1");
 }
 
 struct Run {

@@ -50,6 +50,7 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
   if (NG > w.NGENE) common::capacity_fail("WEXOR", "NGENE", NG, w.NGENE);
   if (c.NOBS > NG) common::capacity_fail("WEXOR", "NOBS (beyond NGENE)", c.NOBS, NG);
   if (c.NK > ORD.hi()) common::capacity_fail("WEXOR", "NK", c.NK, ORD.hi());
+  if (c.NK > MAXREG) common::capacity_fail("WEXOR", "NK", c.NK, MAXREG);
   if (ed.pooled && S == nullptr) common::program_fault("GATHRSRCH: no statistics tables lent to FITPOOL");
 
   // 1. Clear.
@@ -69,15 +70,22 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
   // 3. Initial population.
   for (int i = 1; i <= nl; ++i) {
     const int n = std::max(1, std::min(c.NK - 1, common::NINT(c.NK * u() - 0.5)));
+    for (int q = 1; q <= NG; ++q) w.ICHR(q) = 0;
+    int placed[MAXREG];  // genes set by the attempt, cleared before the next
+    std::fill(placed, placed + MAXREG, 1);
     for (int attempt = 1;; ++attempt) {
-      for (int q = 1; q <= NG; ++q) w.ICHR(q) = 0;
-      for (int k = 1; k <= n; ++k) {
+      for (int k = 0; k < n; ++k) w.ICHR(placed[k]) = 0;
+      for (int k = 0; k < n; ++k) {
         const double x = (hi - lo) * u() + lo;
         const int pos = std::max(lo, std::min(hi, common::NINT(x)));
-        if (pos <= NG) w.ICHR(pos) = 1;  // beyond the chromosome only when no cut fits at all
+        // Beyond the chromosome only when no cut fits at all (CUTCHECK: no room).
+        placed[k] = std::min(pos, NG);
+        if (pos <= NG) w.ICHR(pos) = 1;
       }
-      store_member(w.ICHR, w.member(i), NG);
-      if (feasible(w.ICHR)) break;
+      if (feasible(w.ICHR)) {
+        store_member(w.ICHR, w.member(i), NG);
+        break;
+      }
       if (attempt >= MAX_CUT_REDRAWS)
         common::io_error(common::Stmt::READ, SEARCH_CANNOT_START, c.control_unit, c.control_file,
                          cut_redraw_failure_text(c, MAXLAG, i));

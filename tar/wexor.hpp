@@ -46,7 +46,11 @@
 namespace tar {
 
 // Failed attempts in a row at one initial member before the run is ended.
-inline constexpr int MAX_CUT_REDRAWS = 10000;
+// An attempt costs a few draws and one scan of the chromosome, so the bound
+// is high enough that a feasible set-up with very few admissible positions
+// (a fraction 1e-5 of the draws) still starts, and low enough that an
+// infeasible one ends within seconds.
+inline constexpr int MAX_CUT_REDRAWS = 1000000;
 
 // Gene of WEXOR's seeded member 1.
 inline constexpr int SEED_GENE = 62;

@@ -15,6 +15,7 @@
 #include "common/numeric.hpp"
 #include "tar/fitregsum.hpp"
 #include "tar/tar_model.hpp"
+#include "tar/tests/cut_reference.hpp"
 
 namespace {
 
@@ -62,9 +63,7 @@ struct Rig {
     const int N = static_cast<int>(x.size());
     D.NOB = N;
     for (int t = 1; t <= N; ++t) D.X(t) = x[t - 1];
-    perm.resize(N);
-    std::iota(perm.begin(), perm.end(), 1);
-    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return x[a - 1] < x[b - 1]; });
+    perm = cutref::order_permutation(x);
     for (int q = 1; q <= N; ++q) D.PERM(q) = perm[q - 1];
     M.NP = NP;
     M.ND = ND;
@@ -78,57 +77,6 @@ struct Rig {
     return ch;
   }
 };
-
-// One regime fit of the reference: rows, coefficients, RSS.
-struct RefFit {
-  int n = 0;
-  std::vector<double> b;
-  double rss = 0.0;
-  std::vector<double> y;
-  Vec inv_diag;
-};
-
-// Regime of sorted positions first..last, order s: rows by the rule given.
-RefFit ref_fit(const Rig& r, int first, int last, int s, int lo, bool ones, bool pad) {
-  std::vector<std::vector<double>> rows;
-  RefFit f;
-  for (int p = first; p <= last; ++p) {
-    const int t = r.perm[p - 1] + r.M.ND;
-    if (t < lo || t > r.N()) continue;
-    std::vector<double> row;
-    if (ones) row.push_back(1.0);
-    for (int j = 1; j <= s; ++j) row.push_back(t - j >= 1 ? r.X(t - j) : (pad ? 0.0 : NAN));
-    rows.push_back(row);
-    f.y.push_back(r.X(t));
-  }
-  const int k = s + (ones ? 1 : 0);
-  f.n = static_cast<int>(rows.size());
-  common::Mat A(std::max(f.n, 1), k, 0.0);
-  Vec Y(std::max(f.n, 1), 0.0), B(k, 0.0);
-  for (int i = 0; i < f.n; ++i) {
-    Y(i + 1) = f.y[i];
-    for (int j = 0; j < k; ++j) A(i + 1, j + 1) = rows[i][j];
-  }
-  common::LsqWork w(k);
-  int st = 0;
-  common::lsqfit_plain(Y.at(1), A, f.n, B, k, w, common::TINY, st);
-  EXPECT_EQ(st, common::LSQ_OK);
-  f.inv_diag.resize(k);
-  for (int j = 1; j <= k; ++j) {
-    f.b.push_back(B(j));
-    f.inv_diag(j) = w.XTX(j, j);
-  }
-  for (int i = 0; i < f.n; ++i) {
-    double fit = 0.0;
-    for (int j = 0; j < k; ++j) fit += f.b[j] * rows[i][j];
-    f.rss += (f.y[i] - fit) * (f.y[i] - fit);
-  }
-  return f;
-}
-
-double criterion(int ICRI, double rss, int n, int ncoef) {
-  return n * std::log(rss / n) + (ICRI == 1 ? 2.0 * ncoef : std::log(static_cast<double>(n)) * ncoef);
-}
 
 constexpr double kRel = 1e-9;  // coefficients of well-conditioned regressions of 50-100 rows
 
@@ -163,21 +111,10 @@ TEST(Fitregsum, FixedChromosomeAgainstAnIndependentFit) {
       if (k < K) {
         EXPECT_EQ(r.M.THR(k), r.X(r.perm[c.cuts[k - 1] - 1]));
       }
-      double best = common::HUGE;
-      int order = 0;
-      RefFit kept;
-      for (int s = 1; s <= c.NP; ++s) {
-        const RefFit fit = ref_fit(r, first, last, s, s + 1, true, false);
-        const double C = criterion(c.ICRI, fit.rss, fit.n, s + 1);
-        if (C < best) {
-          best = C;
-          order = s;
-          kept = fit;
-        }
-      }
-      EXPECT_EQ(r.M.ORD(k), order) << "regime " << k;
-      for (int j = 1; j <= order + 1; ++j) expect_near_rel(r.M.PHI(k, j), kept.b[j - 1]);
-      critsum += best;
+      const cutref::Choice ch = cutref::choose(r.x, r.perm, c.ND, first, last, c.NP, c.ICRI, true);
+      EXPECT_EQ(r.M.ORD(k), ch.order) << "regime " << k;
+      for (int j = 1; j <= ch.order + 1; ++j) expect_near_rel(r.M.PHI(k, j), ch.fit.b[j - 1]);
+      critsum += ch.crit;
       first = last + 1;
     }
     // The divisor is NOB - max(ND, NP) whatever the rows used.
@@ -274,24 +211,15 @@ TEST(Fitpool, PooledCriterionStatisticsAndInterceptSwitch) {
     int P = 0, first = 1;
     for (int k = 1; k <= 3; ++k) {
       const int last = k < 3 ? cuts[k - 1] - 1 : r.N();
-      double best = common::HUGE;
-      int order = 0;
-      RefFit kept;
-      for (int s = 1; s <= 3; ++s) {
-        // Rows NM < t <= NOB for every order; lags before the series are 0.
-        const RefFit fit = ref_fit(r, first, last, s, c.NM + 1, ones, true);
-        const double C = criterion(c.ICRI, fit.rss, fit.n, s + 1);
-        if (C < best) {
-          best = C;
-          order = s;
-          kept = fit;
-        }
-      }
+      // Rows NM < t <= NOB for every order; lags before the series are 0.
+      const cutref::Choice ch = cutref::choose(r.x, r.perm, 2, first, last, 3, c.ICRI, false, c.NM + 1, ones);
+      const int order = ch.order;
+      const cutref::Fit& kept = ch.fit;
       EXPECT_EQ(r.M.ORD(k), order);
       const int nc = order + (ones ? 1 : 0);
       for (int j = 1; j <= nc; ++j) {
         expect_near_rel(r.M.PHI(k, j), kept.b[j - 1]);
-        expect_near_rel(r.S.SE(k, j), std::sqrt(kept.rss / kept.n) * std::sqrt(std::fabs(kept.inv_diag(j))));
+        expect_near_rel(r.S.SE(k, j), std::sqrt(kept.rss / kept.n) * std::sqrt(std::fabs(kept.inv_diag[j - 1])));
       }
       EXPECT_EQ(r.S.N(k), kept.n);
       expect_near_rel(r.S.RSS(k), kept.rss);

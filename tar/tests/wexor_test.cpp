@@ -306,7 +306,7 @@ TEST(WexorDeathTest, UnboundedRedrawEndsWithTheReport) {
         tar::CutUniforms u(seed);
         r.run(u, tar::WEXOR_EDITION, "wexor-redraw");
       },
-      testing::ExitedWithCode(1), "member 1: no admissible cut-point chromosome in 10000 draws; item mspan");
+      testing::ExitedWithCode(1), "member 1: no admissible cut-point chromosome in 1000000 draws; item mspan");
   EXPECT_EXIT(
       {
         Rig r(x, 1, 2, 1, 0.5, 0.1, 2);

@@ -40,36 +40,30 @@ void StudyWork::size(const StudyControl& c) {
   rank.resize(c.NOB, 0);
   IORD.resize(c.NOB, 0);
 
+  // One chromosome layout for the genetic algorithm, the decoder and the fit.
+  DecodeControls dc;
+  dc.NOB = c.NOB;
+  dc.MSPAN = c.MSPAN;
+  dc.NK = c.NK;
+  dc.NBIT1 = c.NBIT1;
+  dc.NBIT2 = c.NBIT2;
+  dc.NP = c.NP;
+  dc.NQ = c.NQ;
+  dc.NPLAG = c.NPLAG;
+  dc.NQLAG = c.NQLAG;
+  dc.NOFF = c.NM;
+
+  ga.decoding() = dc;
   ga.NL = c.NL;
   ga.MAXIT = c.MAXIT;
   ga.NDYP = c.NDYP;
   ga.NSTAG = c.NSTAG;
   ga.P2ALT = c.P2ALT;
   ga.P1ALT = c.P1ALT;
-  ga.NOB = c.NOB;
-  ga.NOFF = c.NM;
-  ga.MSPAN = c.MSPAN;
-  ga.NK = c.NK;
-  ga.NBIT1 = c.NBIT1;
-  ga.NBIT2 = c.NBIT2;
-  ga.NP = c.NP;
-  ga.NQ = c.NQ;
-  ga.NPLAG = c.NPLAG;
-  ga.NQLAG = c.NQLAG;
-  ga.MCHRO = c.MCHRO;
   ga.NCX = c.NX;
   ga.control_file = c.file.c_str();  // named by the genetic algorithm's run-time error
 
-  fc.NOFF = c.NM;
-  fc.NBD = c.NBIT;
-  fc.NBO = c.NBIT1;
-  fc.NBL = c.NBIT2;
-  fc.MINOBS = c.MSPAN;
-  fc.MAXK = c.NK;
-  fc.MAXP = c.NP;
-  fc.MAXQ = c.NQ;
-  fc.MAXLAR = c.NPLAG;
-  fc.MAXLMA = c.NQLAG;
+  fc.decoding() = dc;
   fc.ICRIT = c.ICRI;
   fc.XETA = c.XETA;
   fc.IARMIN = c.IARMIN;

@@ -27,6 +27,29 @@ double evaluate(const CutEdition& ed, const common::IVec& ch, int NGENE, Fitness
   return IERR != 0 ? 0.0 : f;
 }
 
+// Evaluation of members 1..nl into FIT: best := the first member with a
+// fitness above FBEST (starting from 0.0; left as it was when none is),
+// worst := the first smallest. Returns FBEST.
+double evaluate_population(const CutControls& c, CutWork& w, FitnessData& D, TarModel& M, RegimeStats* S,
+                           const CutEdition& ed, int& best, int& worst) {
+  double FBEST = 0.0, least = common::HUGE;
+  worst = 1;
+  for (int k = 1; k <= c.nl; ++k) {
+    copy_member(w.member(k), w.ICHR, c.NGENE);
+    const double f = evaluate(ed, w.ICHR, c.NGENE, D, M, S);
+    if (f > FBEST) {
+      FBEST = f;
+      best = k;
+    }
+    if (f < least) {
+      least = f;
+      worst = k;
+    }
+    w.FIT(k) = f;
+  }
+  return FBEST;
+}
+
 }  // namespace
 
 std::string cut_redraw_failure_text(const CutControls& c, int MAXLAG, int i) {
@@ -98,17 +121,11 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
     w.member(1)[SEED_GENE - 1] = 1;
   }
 
-  // 5. Initial evaluation; member 1 stands as the best when no fitness is positive.
-  double FBEST = 0.0;
-  int best = 1;
-  for (int k = 1; k <= nl; ++k) {
-    copy_member(w.member(k), w.ICHR, NG);
-    const double f = evaluate(ed, w.ICHR, NG, D, M, S);
-    if (f > FBEST) {
-      FBEST = f;
-      best = k;
-    }
-  }
+  // 5. Initial evaluation (FIT is filled too, unread before the first
+  // generation overwrites it); member 1 stands as the best when no fitness
+  // is positive.
+  int best = 1, iworst = 1;
+  double FBEST = evaluate_population(c, w, D, M, S, ed, best, iworst);
   copy_member(w.member(best), w.IBEST, NG);
   double FELITE = FBEST;
   out.FBEST = FBEST;
@@ -128,22 +145,7 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
     ++g;
     if (ed.console) common::WRITE_FREE(common::CONSOLE, {g});
     // Evaluation: ties keep the lower index for the best and for the worst.
-    FBEST = 0.0;
-    double worst = common::HUGE;
-    int iworst = 1;
-    for (int k = 1; k <= nl; ++k) {
-      copy_member(w.member(k), w.ICHR, NG);
-      const double f = evaluate(ed, w.ICHR, NG, D, M, S);
-      if (f > FBEST) {
-        FBEST = f;
-        best = k;
-      }
-      if (f < worst) {
-        worst = f;
-        iworst = k;
-      }
-      w.FIT(k) = f;
-    }
+    FBEST = evaluate_population(c, w, D, M, S, ed, best, iworst);
     if (FBEST - FELITE > common::TINY) {
       common::WRITE(c.IOUT, improved, {g - 1, FELITE, FBEST});
       iter2 = g - 1;

@@ -13,6 +13,7 @@
 #include "common/array.hpp"
 #include "common/lsq.hpp"
 #include "common/numeric.hpp"
+#include "common/random.hpp"
 #include "tar/fitregsum.hpp"
 #include "tar/tar_model.hpp"
 #include "tar/tests/cut_reference.hpp"
@@ -22,26 +23,14 @@ namespace {
 using common::IVec;
 using common::Vec;
 
-// A fixed generator (64-bit LCG, Box-Muller) for the test series.
-struct Gen {
-  std::uint64_t s;
-  double uniform() {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return (static_cast<double>(s >> 11) + 0.5) * 0x1.0p-53;
-  }
-  double normal() {
-    const double u1 = uniform(), u2 = uniform();
-    return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
-  }
-};
-
 // Three-regime TAR with delay 2: thresholds -0.5 and 0.8.
-std::vector<double> simulate(int N, std::uint64_t seed) {
-  Gen g{seed};
+// Innovations: the library's normal deviates on RANDCOMB3.
+std::vector<double> simulate(int N, int seed) {
+  common::SEED3 g{seed, 2 * seed + 1, 3 * seed + 2};
   const int burn = 200;
   std::vector<double> y(N + burn + 1, 0.0);
   for (int t = 3; t <= N + burn; ++t) {
-    const double z = y[t - 2], e = g.normal();
+    const double z = y[t - 2], e = common::normal_deviate(g);
     if (z < -0.5)
       y[t] = 1.0 + 0.5 * y[t - 1] + e;
     else if (z < 0.8)

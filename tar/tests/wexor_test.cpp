@@ -14,6 +14,7 @@
 #include "common/array.hpp"
 #include "common/cutcheck.hpp"
 #include "common/numeric.hpp"
+#include "common/random.hpp"
 #include "common/textio.hpp"
 #include "tar/cutpoint.hpp"
 #include "tar/fitregsum.hpp"
@@ -26,15 +27,12 @@ using common::IVec;
 using testsupport::read_file;
 using testsupport::records;
 
-// Two-regime TAR, delay 1, threshold 0 (64-bit LCG, Box-Muller).
-std::vector<double> simulate(int N, std::uint64_t s) {
-  auto uniform = [&] {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return (static_cast<double>(s >> 11) + 0.5) * 0x1.0p-53;
-  };
+// Two-regime TAR, delay 1, threshold 0; innovations from RANDCOMB3.
+std::vector<double> simulate(int N, int seed) {
+  common::SEED3 g{seed, seed + 100, seed + 200};
   std::vector<double> y(N + 101, 0.0);
   for (int t = 2; t <= N + 100; ++t) {
-    const double e = std::sqrt(-2.0 * std::log(uniform())) * std::cos(6.283185307179586 * uniform());
+    const double e = common::normal_deviate(g);
     y[t] = y[t - 1] <= 0.0 ? 1.0 + 0.5 * y[t - 1] + e : -1.0 - 0.3 * y[t - 1] + e;
   }
   return std::vector<double>(y.begin() + 101, y.end());
@@ -298,23 +296,16 @@ TEST(Wexor, SeedDecidesTheRun) {
 // naming the likely cause.
 TEST(WexorDeathTest, UnboundedRedrawEndsWithTheReport) {
   const auto x = simulate(20, 3);
+  auto search = [&](int NK, int mspan) {
+    Rig r(x, NK, 2, 1, 0.5, 0.1, mspan);
+    std::int32_t seed = 5;
+    tar::CutUniforms u(seed);
+    r.run(u, tar::WEXOR_EDITION, "wexor-redraw");
+  };
   // NOB = 20, MAXLAG = 1, mspan = 9: a single cut needs NOB >= 21.
-  EXPECT_EXIT(
-      {
-        Rig r(x, 3, 2, 1, 0.5, 0.1, 9);
-        std::int32_t seed = 5;
-        tar::CutUniforms u(seed);
-        r.run(u, tar::WEXOR_EDITION, "wexor-redraw");
-      },
-      testing::ExitedWithCode(1), "member 1: no admissible cut-point chromosome in 1000000 draws; item mspan");
-  EXPECT_EXIT(
-      {
-        Rig r(x, 1, 2, 1, 0.5, 0.1, 2);
-        std::int32_t seed = 5;
-        tar::CutUniforms u(seed);
-        r.run(u, tar::WEXOR_EDITION, "wexor-redraw-nk");
-      },
-      testing::ExitedWithCode(1), "item NK: value 1 below 2");
+  EXPECT_EXIT(search(3, 9), testing::ExitedWithCode(1),
+              "member 1: no admissible cut-point chromosome in 1000000 draws; item mspan");
+  EXPECT_EXIT(search(1, 2), testing::ExitedWithCode(1), "item NK: value 1 below 2");
 }
 
 // A chromosome without a cut is judged the same whatever CUTCHECK met

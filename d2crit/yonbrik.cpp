@@ -1,6 +1,5 @@
 // YONBRIK: the critical value of the d2 statistic of one ARMA(p, q) model,
 // read from "yonbrik.txt", with the whole computation written to a printout.
-#include <cstdio>
 #include <string>
 
 #include "common/control.hpp"
@@ -12,7 +11,7 @@ namespace {
 
 // Control values that the fixed-capacity arrays and the construction cannot
 // take are rejected as soon as record 1 is read.
-void check_item(const char* item, int value, int lo, int hi) { common::check_range(5, item, value, lo, hi); }
+void check_item(const char* item, int value, int lo, int hi) { common::check_range(5, "1", item, value, lo, hi); }
 
 void YONBRIK() {
   using d2crit::MAXM;
@@ -27,18 +26,16 @@ void YONBRIK() {
   check_item("p", p, 0, m - 1);
   check_item("q", q, 0, m - 1);
   check_item("p+q", p + q, 1, m < MAXPQ ? m : MAXPQ);
-  check_item("NOB", NOB, 1, 2147483647);
+  common::check_min(5, "1", "NOB", NOB, 1);
   if (p > 0) common::READ(5, {common::range(PHI, 1, p)}, "PHI");
   if (q > 0) common::READ(5, {common::range(THETA, 1, q)}, "THETA");
   common::READ(5, {C0, SG, ALPHA}, "C0, SG, ALPHA");
   // A level outside (0, 1) has no quantile: the critical value would be
   // meaningless (negative for ALPHA >= 1).
   if (!(ALPHA > 0.0 && ALPHA < 1.0)) {
-    char v[32];
-    std::snprintf(v, sizeof v, "%.15g", ALPHA);
-    common::io_error(common::Stmt::READ, common::BAD_CONTROL_VALUE, 5, common::channel_name(5),
-                     "line " + std::to_string(common::channel_line(5)) + ", item ALPHA: value " + v +
-                         " outside its limits 0 < ALPHA < 1");
+    const std::string record = std::to_string(2 + (p > 0) + (q > 0));
+    common::reject_control(common::channel_name(5), common::channel_line(5), record, "ALPHA",
+                           common::control_value(ALPHA), "0 < ALPHA < 1");
   }
   const std::string printout = common::READ_FIELD(5, 70);
   common::RunFiles files;

@@ -22,7 +22,7 @@ void RASTEM() {
   common::READ(5, {nrepl, c}, "nrepl, c");
   // nrepl = 0 leaves no value to count (the percentage would be 0/0), and
   // beyond 1000 the values would not fit in V: both rejected here.
-  common::check_range(5, "nrepl", nrepl, 1, MAXREPL);
+  common::check_range(5, "1", "nrepl", nrepl, 1, MAXREPL);
   common::RunFiles files;
   files.input("control file", "rastem.txt");
   const std::string datafile = common::READ_FIELD(5, 70);

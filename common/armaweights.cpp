@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 #include <string>
 
+#include "common/capacity.hpp"
 #include "common/distributions.hpp"
 #include "common/lsq.hpp"
 #include "common/numeric.hpp"
@@ -81,13 +81,12 @@ void print_mat(int unit, const char* heading, const Mat& A, int rows, int cols, 
 
 void print_sep(int unit) { WRITE(unit, "(' ','//')"); }
 
-// A call that would reach outside the arrays lent ends the run with a message
-// naming the routine, the item, its value and its limits (the program's entry
-// wrapper turns the exception into the run-time error report).
+// A call that would reach outside the arrays lent ends the run with the
+// run-time error report naming the routine, the item, its value and its
+// limits.
 void check_call(const char* routine, const char* item, int value, int lo, int hi) {
   if (value >= lo && value <= hi) return;
-  throw std::length_error(std::string(routine) + ": " + item + " = " + std::to_string(value) +
-                          " outside its limits " + std::to_string(lo) + ".." + std::to_string(hi));
+  limits_fail(routine, item, value, lo, hi);
 }
 
 }  // namespace

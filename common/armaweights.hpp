@@ -80,9 +80,9 @@ struct D2Options {
 // examined (a CHISQQ fault makes the quantile -1.0, so PCTL = BHAT - AHAT).
 // A call that would reach outside the arrays lent (M outside 1..w.ld(), P
 // outside 0..w.ld()-1, Q below 0, P + Q above w.ld() or w.ldb(), PHI or THETA
-// shorter than M - 1 values, or than P or Q values when printed) throws
-// std::length_error naming the routine, the item, its value and its limits;
-// the program's entry wrapper reports it as a run-time error (status 1).
+// shorter than M - 1 values, or than P or Q values when printed) ends the run
+// with the run-time error report F6902 naming the routine, the item, its
+// value and its limits (common/capacity.hpp), status 1.
 // Calls within the arrays that break the requirements above (P + Q > M, say)
 // are computed as they stand.
 void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, double ALPHA,

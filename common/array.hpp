@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/capacity.hpp"
+
 namespace common {
 
 #ifdef SUITE_BOUNDS_CHECK
-[[noreturn]] inline void bounds_fail(const char* what, long i, long lo, long hi) {
-  std::fprintf(stderr, "index %s %ld outside %ld..%ld\n", what, i, lo, hi);
-  std::abort();
-}
+// bounds_fail (common/capacity.hpp): the run-time error report, status 1.
 #define SUITE_CHECK_INDEX(what, i, lo, hi) \
   do { if ((i) < (lo) || (i) > (hi)) ::common::bounds_fail(what, i, lo, hi); } while (0)
 #else

@@ -23,6 +23,8 @@
 //   6604  a format with no data item while items remain
 //   6701  CLOSE: the system reports a failure when the file is closed
 //   6901  RUN(<program>): an exception escaped the program's body
+//   6902  RUN(<program>): a routine called beyond the arrays lent to it, an
+//         index outside its array (a fault of the program, not of its input)
 #pragma once
 
 #include <complex>
@@ -212,6 +214,9 @@ enum class Stmt { READ, WRITE, OPEN, CLOSE };
 // Run-time error of a mathematical function (code 6201..6206) or of a
 // floating-point trap (6101..6111): "run-time error M<code>: MATH".
 [[noreturn]] void math_error(int code, std::string_view message);
+// Run-time error of the program itself (F6902): "run-time error F6902:
+// RUN(<program>)" and "- <message>", status 1, files flushed and closed.
+[[noreturn]] void program_error(std::string_view message);
 
 // Checked functions: report DOMAIN (M6201), SING (M6202), OVERFLOW (M6203)
 // before the hardware would trap.

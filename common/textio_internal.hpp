@@ -20,7 +20,7 @@ enum : int {
   E_OPEN = 6401, E_NONAME = 6402, E_UNIT = 6403,
   E_EOF = 6501, E_INT = 6502, E_REAL = 6503, E_RANGE = 6504, E_SYSREAD = 6505,
   E_SYSWRITE = 6601, E_KIND = 6602, E_FORMAT = 6603, E_NODATA = 6604,
-  E_CLOSE = 6701, E_ESCAPE = 6901,
+  E_CLOSE = 6701, E_ESCAPE = 6901, E_PROGRAM = 6902,
 };
 
 // One open channel (a file, or the console).

@@ -83,6 +83,10 @@ void on_fpe(int, siginfo_t* info, void*) {
   report_and_exit("run-time error M" + std::to_string(code) + ": MATH", message);
 }
 
+[[noreturn]] void program_error(std::string_view message) {
+  report_and_exit("run-time error F" + std::to_string(E_PROGRAM) + ": RUN(" + program_name + ")", message);
+}
+
 [[noreturn]] void STOP() {
   shutdown_all();
   end_console_line();

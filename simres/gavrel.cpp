@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "common/regime.hpp"
 #include "common/portmanteau.hpp"
 #include "common/stats.hpp"
 #include "common/textio.hpp"
@@ -24,14 +25,6 @@ constexpr int MAXOBS = 5500;
 constexpr int MAXK = 10;
 constexpr int MAXORD = 30;
 constexpr int MAXAC = 36;
-
-// Regime of threshold value z: 1 when z <= R(1), k when R(k-1) < z <= R(k),
-// NK when z > R(NK-1). A value equal to a threshold goes to the lower regime.
-int regime(double z, const Vec& R, int NK) {
-  int j = 1;
-  while (j < NK && z > R(j)) ++j;
-  return j;
-}
 
 // Free-form READ of N doubles of column `j` of a coefficient table.
 common::InItem column(Mat& m, int j, int N) { return common::InItem(common::InItem::Dbl, m.col(j), N); }
@@ -113,7 +106,7 @@ void GAVREL() {
   }
   int NEFF = 0;
   for (int t = NM + 1; t <= NOB; ++t) {
-    const int j = regime(Z(t - ND), R, NK);
+    const int j = common::regime(Z(t - ND), R, NK);  // a value equal to a threshold: lower regime
     NJ(j) = NJ(j) + 1;
     NEFF = NEFF + 1;
     double sar = 0.0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "common/regime.hpp"
 #include "common/random.hpp"
 #include "common/textio.hpp"
 #include "common/control.hpp"
@@ -22,14 +23,6 @@ using common::WRITE;
 constexpr int MAXK = 20;
 constexpr int MAXORD = 36;
 constexpr int MAXTOT = 15500;
-
-// Regime of threshold value z: 1 when z <= R(1), k when R(k-1) < z <= R(k),
-// K when z > R(K1). A value equal to a threshold goes to the lower regime.
-int regime(double z, const Vec& R, int K1) {
-  int j = 1;
-  while (j <= K1 && z > R(j)) ++j;
-  return j;
-}
 
 common::InItem column(Mat& m, int j, int N) { return common::InItem(common::InItem::Dbl, m.col(j), N); }
 OutItem out_column(const Mat& m, int j, int N) { return OutItem(OutItem::DblArr, m.col(j), N); }
@@ -126,7 +119,7 @@ void ONDRAFEL() {
   for (int j = 1; j <= K; ++j) M = std::max({M, NP(j), NQ(j)});
   for (int t = 1; t <= std::min(M, NTOT); ++t) X(t) = E(t);
   for (int t = M + 1; t <= NTOT; ++t) {
-    const int j = regime(X(t - ND), R, K1);
+    const int j = common::regime(X(t - ND), R, K);  // a value equal to a threshold: lower regime
     double sar = 0.0;
     for (int s = 1; s <= NP(j); ++s) sar = sar + PHI(s, j) * X(t - s);
     double sma = 0.0;

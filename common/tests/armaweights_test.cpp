@@ -14,6 +14,7 @@
 
 #include "common/armaweights.hpp"
 #include "common/textio.hpp"
+#include "testsupport/checks.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -109,16 +110,14 @@ TEST(D2Calls, BeyondTheArraysLentAreRejected) {
       {"P reaching past XILN", 5, 5, 0, 5, "WCHIPCT: P = 5 outside its limits 0..4"},
       {"PHI shorter than M - 1", 5, 1, 0, 3, "WCHIPCT: length of PHI = 3 outside its limits 4.."},
   };
+  // The run ends through the run-time error report (F6902), status 1.
   for (const C& c : cases) {
     common::D2Work w(5, 2);
     common::D2Result r;
     const Vec phi(c.phi_len, 0.1), theta(5, 0.0);
-    try {
-      common::WCHIPCT(phi, theta, c.m, c.p, c.q, 1, 0.05, w, r);
-      ADD_FAILURE() << c.what << ": accepted";
-    } catch (const std::length_error& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.what << ": " << e.what();
-    }
+    EXPECT_EXIT(common::WCHIPCT(phi, theta, c.m, c.p, c.q, 1, 0.05, w, r), testing::ExitedWithCode(1),
+                std::string("F6902: RUN\\(.*\\)\n- ") + testsupport::regex_quote(c.message))
+        << c.what;
   }
 }
 

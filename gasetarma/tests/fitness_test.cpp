@@ -85,19 +85,19 @@ struct Rig {
     IORD.resize(N);
     std::iota(IORD.data(), IORD.data() + N, 1);
     std::stable_sort(IORD.data(), IORD.data() + N, [&](int a, int b) { return Y(a) < Y(b); });
-    C.NBD = 5; C.NBO = 2; C.NBL = 3; C.MINOBS = mspan; C.MAXK = 3;
-    C.MAXP = 3; C.MAXQ = 3; C.MAXLAR = 7; C.MAXLMA = 7;
+    C.NBIT1 = 2; C.NBIT2 = 3; C.MSPAN = mspan; C.NK = 3;
+    C.NP = 3; C.NQ = 3; C.NPLAG = 7; C.NQLAG = 7;
     C.IARMIN = iarmin; C.IARMAX = iarmax; C.NOFF = 7 + iarmax + 1;
     C.ICRIT = icrit; C.XETA = 2.0;
     EST.KIR = kir;
     W.size(C, N);
     F.size(C);
   }
-  int t0() const { return std::max(C.MAXLAR, C.MAXLMA) + C.IARMAX + 1; }
+  int t0() const { return std::max(C.NPLAG, C.NQLAG) + C.IARMAX + 1; }
 
   void set(const Model& m) {
     model = m;
-    chrom.resize(gasetarma::chromosome_capacity(2, 3, 3, 3, 3, N, C.MINOBS), 0);
+    chrom.resize(gasetarma::ChromosomeLayout{.NOB = N, .MSPAN = C.MSPAN, .NK = 3, .NBIT1 = 2, .NBIT2 = 3, .NP = 3, .NQ = 3}.MCHRO(), 0);
     chrom.fill(0);
     auto put = [&](int p, int n, int v) {
       for (int i = n; i >= 1; --i, v /= 2) chrom(p + i) = v % 2;
@@ -105,11 +105,11 @@ struct Rig {
     put(0, 5, m.ND);
     R.clear();
     for (int u : m.cuts) {
-      chrom(5 + u - C.MINOBS) = 1;
+      chrom(5 + u - C.MSPAN) = 1;
       R.push_back(Y(IORD(u)));
     }
     R.push_back(HUGE);
-    int p = 5 + N - 2 * C.MINOBS;
+    int p = 5 + N - 2 * C.MSPAN;
     for (std::size_t j = 0; j < m.ar.size(); ++j) {
       put(p, 2, static_cast<int>(m.ar[j].size())); p += 2;
       for (int l : m.ar[j]) { put(p, 3, l); p += 3; }
@@ -358,7 +358,7 @@ void expect_same_bits(Rig& a, Rig& b, double fa, double fb, int ia, int ib) {
   for (int t = 1; t <= a.N; ++t) ASSERT_EQ(bits(a.W.E(t)), bits(b.W.E(t))) << "E(" << t << ")";
   for (int j = 1; j <= 5; ++j)
     for (int i = 1; i <= 13; ++i) ASSERT_EQ(bits(a.EST.COEF(j, i)), bits(b.EST.COEF(j, i))) << j << "," << i;
-  for (int j = 1; j <= a.C.MAXK; ++j) {
+  for (int j = 1; j <= a.C.NK; ++j) {
     EXPECT_EQ(a.F.NJ(j), b.F.NJ(j));
     EXPECT_EQ(bits(a.F.S2(j)), bits(b.F.S2(j)));
     EXPECT_EQ(a.F.IARL(j), b.F.IARL(j));
@@ -424,27 +424,27 @@ TEST(Tarmafit, FastAndReferenceAgreeOnRandomChromosomes) {
     std::iota(IORD.data(), IORD.data() + N, 1);
     std::stable_sort(IORD.data(), IORD.data() + N, [&](int a, int b) { return Y(a) < Y(b); });
     gasetarma::FitControls C;
-    C.NBD = 5; C.NBO = 2; C.NBL = 3; C.MAXK = g.uniform() < 0.4 ? 5 : pick(1, 4);
-    C.MAXP = 3; C.MAXQ = 3; C.MAXLAR = 7; C.MAXLMA = 7;
+    C.NBIT1 = 2; C.NBIT2 = 3; C.NK = g.uniform() < 0.4 ? 5 : pick(1, 4);
+    C.NP = 3; C.NQ = 3; C.NPLAG = 7; C.NQLAG = 7;
     C.IARMIN = pick(0, 6);
     C.IARMAX = std::min(12, C.IARMIN + pick(0, 6));
     C.ICRIT = pick(1, 3);
     C.XETA = 0.5 + 3.0 * g.uniform();
     const int t0 = 7 + C.IARMAX + 1;
     C.NOFF = t0 - 1;
-    C.MINOBS = trial % 3 == 0 ? pick(2, 20) : pick(std::max(C.IARMAX, 6) + 4, 40);
-    const int masklen = N - 2 * C.MINOBS;
-    IVec ch(gasetarma::chromosome_capacity(2, 3, 3, 3, C.MAXK, N, C.MINOBS), 0);
+    C.MSPAN = trial % 3 == 0 ? pick(2, 20) : pick(std::max(C.IARMAX, 6) + 4, 40);
+    const int masklen = N - 2 * C.MSPAN;
+    IVec ch(gasetarma::ChromosomeLayout{.NOB = N, .MSPAN = C.MSPAN, .NK = C.NK, .NBIT1 = 2, .NBIT2 = 3, .NP = 3, .NQ = 3}.MCHRO(), 0);
     for (int i = 1; i <= ch.size(); ++i) ch(i) = pick(0, 1);
     int nd = g.uniform() < 0.05 ? 0 : pick(1, std::min(31, t0 - 1));
     for (int i = 5; i >= 1; --i, nd /= 2) ch(i) = nd % 2;
     for (int i = 1; i <= masklen; ++i) ch(5 + i) = 0;
-    const int nthr = g.uniform() < 0.5 ? C.MAXK - 1 : pick(0, C.MAXK - 1 + (g.uniform() < 0.05));
+    const int nthr = g.uniform() < 0.5 ? C.NK - 1 : pick(0, C.NK - 1 + (g.uniform() < 0.05));
     for (int i = 0; i < nthr; ++i) ch(5 + pick(1, masklen)) = 1;
     const int KIR = pick(1, 3);
 
-    Rig a(Y, C.IARMIN, C.IARMAX, KIR, C.ICRIT, C.MINOBS);
-    Rig b(Y, C.IARMIN, C.IARMAX, KIR, C.ICRIT, C.MINOBS);
+    Rig a(Y, C.IARMIN, C.IARMAX, KIR, C.ICRIT, C.MSPAN);
+    Rig b(Y, C.IARMIN, C.IARMAX, KIR, C.ICRIT, C.MSPAN);
     for (Rig* r : {&a, &b}) {
       r->C = C;
       r->W.size(C, N);
@@ -616,7 +616,7 @@ TEST(Tarmafit, RejectedChromosomeLeavesEAndCoefAndNaic) {
   // MAXLAR = 0 with an AR lag: -8, also left to the decoder.
   Rig g(Y, 1, 6);
   g.set({1, {150}, {{1}, {1}}, {{}, {}}});
-  g.C.MAXLAR = 0;
+  g.C.NPLAG = 0;
   mark(g);
   int ifault = 99;
   EXPECT_EQ(g.fit(FitKernel::Fast, ifault), 0.0);

@@ -305,28 +305,27 @@ TEST(FeasibilityDecode, SameStatusAndModelAsChromdec) {
     const gasetarma::Series S{Y, IORD, N};
 
     gasetarma::DecodeControls C;
-    C.NBD = uni(1, 4);
-    C.NBO = 2; C.NBL = 3;
-    C.MINOBS = uni(1, 8);
-    if (N - 2 * C.MINOBS < 0) C.MINOBS = N / 2;
-    C.MAXK = uni(1, 4);
-    C.MAXP = 3; C.MAXQ = 3;
-    C.MAXLAR = uni(0, 9) == 0 ? 0 : 7;
-    C.MAXLMA = uni(0, 9) == 0 ? 0 : 7;
+    C.NBIT1 = uni(1, 2); C.NBIT2 = uni(1, 3);
+    C.MSPAN = uni(1, 8);
+    if (N - 2 * C.MSPAN < 0) C.MSPAN = N / 2;
+    C.NK = uni(1, 4);
+    C.NP = 3; C.NQ = 3;
+    C.NPLAG = uni(0, 9) == 0 ? 0 : 7;
+    C.NQLAG = uni(0, 9) == 0 ? 0 : 7;
     C.NOFF = uni(0, 12);
 
-    const int full = C.NBD + (N - 2 * C.MINOBS) + C.MAXK * (2 * C.NBO + 6 * C.NBL);
+    const int full = C.NBIT() + (N - 2 * C.MSPAN) + C.NK * (2 * C.NBIT1 + 6 * C.NBIT2);
     const int len = uni(0, 5) == 0 ? uni(1, full) : full;
     common::IVec ch(len, 0);
     const double density = std::pow(10.0, -uni(0, 3));
     std::uniform_real_distribution<double> u01(0.0, 1.0);
     for (int i = 1; i <= len; ++i) {
-      const bool mask = i > C.NBD && i <= C.NBD + (N - 2 * C.MINOBS);
+      const bool mask = i > C.NBIT() && i <= C.NBIT() + (N - 2 * C.MSPAN);
       ch(i) = mask ? (u01(rng) < density ? 1 : 0) : uni(0, 1);
     }
 
     gasetarma::DecodedModel A, B;
-    A.size(C.MAXK, C.MAXP, C.MAXQ);
+    A.size(C.NK, C.NP, C.NQ);
     for (int j = 1; j <= A.R.size(); ++j) A.R(j) = z(rng);
     for (int j = 1; j <= A.nxxp.size(); ++j) A.nxxp(j) = uni(-5, 5), A.nxxq(j) = uni(-5, 5);
     for (int i = 1; i <= A.LAGAR.rows(); ++i)
@@ -387,31 +386,33 @@ TEST(UniformSource, DrawsAboveMatchesSingleDraws) {
   }
 }
 
-// The operators' inline codec against TOBITS, FROMBITS, BLKLEN and SEGLEN on
-// random words: the same results and the same words left in IB.
-TEST(InlineCodec, SameAsTheRoutines) {
+// The field reader against a plain sum of powers of two on random words,
+// fields running past the end of the vector included (read as 0), and
+// BLKLEN / SEGLEN against the raw counts read word by word.
+TEST(FieldReader, SameAsThePlainSum) {
   std::mt19937 rng(7);
   auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int trial = 0; trial < 5000; ++trial) {
     const int n = uni(1, 40);
     common::IVec ch(n, 0);
     for (int i = 1; i <= n; ++i) ch(i) = uni(0, 1);
-    const int NBIT1 = uni(1, 3), NBIT2 = uni(1, 4), pos = uni(0, n);
-    common::IVec a(8, 5), b(8, 5);
-    int L = 0;
-    gasetarma::BLKLEN(a, NBIT1, NBIT2, ch, pos, L);
-    ASSERT_EQ(gasetarma::detail::blklen(b, NBIT1, NBIT2, ch, pos), L) << trial;
-    ASSERT_EQ(words(a), words(b)) << trial;
-    gasetarma::SEGLEN(a, NBIT1, NBIT2, ch, pos, L);
-    ASSERT_EQ(gasetarma::detail::seglen(b, NBIT1, NBIT2, ch, pos), L) << trial;
-    ASSERT_EQ(words(a), words(b)) << trial;
-    const int N = uni(1, 8), K = uni(0, 300);
-    gasetarma::TOBITS(a, N, K);
-    gasetarma::detail::tobits(b, N, K);
-    ASSERT_EQ(words(a), words(b)) << trial;
+    const int pos = uni(0, n), width = uni(0, 8);
+    auto plain = [&](int p, int w) {
+      int v = 0;
+      for (int i = 1; i <= w; ++i) v = 2 * v + (p + i <= n ? ch(p + i) : 0);
+      return v;
+    };
+    ASSERT_EQ(gasetarma::chromosome_field(ch, pos, width), plain(pos, width)) << trial;
+    const int NBIT1 = uni(1, 3), NBIT2 = uni(1, 4);
+    const int la = NBIT1 + NBIT2 * plain(pos, NBIT1);
+    ASSERT_EQ(gasetarma::SEGLEN(NBIT1, NBIT2, ch, pos), la) << trial;
+    ASSERT_EQ(gasetarma::BLKLEN(NBIT1, NBIT2, ch, pos), la + NBIT1 + NBIT2 * plain(pos + la, NBIT1)) << trial;
+    const int N = uni(1, 8), K = uni(0, (1 << N) - 1);
+    common::IVec IB(8, 5);
+    gasetarma::TOBITS(IB, N, K);
     int v = -1;
-    gasetarma::FROMBITS(a, N, v);
-    ASSERT_EQ(gasetarma::detail::frombits(b, N), v) << trial;
+    gasetarma::FROMBITS(IB, N, v);
+    ASSERT_EQ(v, K) << trial;
   }
 }
 

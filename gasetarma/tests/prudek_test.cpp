@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
 #include <vector>
 
 #include "common/numeric.hpp"
@@ -33,7 +32,7 @@ struct Call {
   long draws = 0;
 
   void run(Rig& r, double& P2, double& P1) {
-    IBESTALL.resize(r.c.MCHRO, -1);
+    IBESTALL.resize(r.c.MCHRO(), -1);
     gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
     PRUDEK(r.c, P2, P1, gasetarma::FitnessRef(r.f), u, r.w, IBESTALL, out, IEXIT);
     draws = u.drawn();
@@ -92,7 +91,7 @@ TEST(Prudek, InitialMemberFromScriptedDraws) {
                                       H, H, H, L, L, H, L, L, L};
   gasetarma::UniformSource u(script.data(), static_cast<int>(script.size()), 0.0);
   double P2 = 0.6, P1 = 0.1;
-  common::IVec best(r.c.MCHRO, 0);
+  common::IVec best(r.c.MCHRO(), 0);
   gasetarma::PrudekOut out;
   int iexit = 7;
   PRUDEK(r.c, P2, P1, gasetarma::FitnessRef(r.f), u, r.w, best, out, iexit);
@@ -194,7 +193,7 @@ TEST(Prudek, AllZeroFitness) {
     Call call;
     call.run(r, P2, P1);
     EXPECT_EQ(call.IEXIT, -1);
-    EXPECT_EQ(words(call.IBESTALL), std::vector<int>(r.c.MCHRO, 0));
+    EXPECT_EQ(words(call.IBESTALL), std::vector<int>(r.c.MCHRO(), 0));
   }
   {
     // MAXIT = 0: member 1 stands as the elite and is refitted.
@@ -210,17 +209,24 @@ TEST(Prudek, AllZeroFitness) {
   }
 }
 
-TEST(Prudek, UnbuiltEditionIsRefused) {
-  Rig r = small_rig(3, 2, 0);
-  double P2 = 0.6, P1 = 0.1;
-  common::IVec best(r.c.MCHRO, 0);
-  gasetarma::PrudekOut out;
-  int iexit = 0;
-  common::SEED3 seed{1, 2, 3};
-  gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
-  gasetarma::GaEdition ed;
-  ed.simple_mask = true;
-  EXPECT_THROW(PRUDEK(r.c, P2, P1, gasetarma::FitnessRef(r.f), u, r.w, best, out, iexit, ed), std::invalid_argument);
+TEST(Prudek, EveryEditionRuns) {
+  // The switches are built: no edition is refused, and each returns a
+  // chromosome of the delays searched that decodes.
+  const gasetarma::GaEdition editions[] = {{}, gasetarma::PRUDEK_SIMPLE_MASK, gasetarma::PRUDEKAR_EDITION};
+  for (const gasetarma::GaEdition& ed : editions) {
+    Rig r = small_rig(3, 6, 4);
+    r.f.score = lag_score;
+    double P2 = 0.6, P1 = 0.1;
+    common::IVec best(r.c.MCHRO(), 0);
+    gasetarma::PrudekOut out;
+    int iexit = 0;
+    common::SEED3 seed{1, 2, 3};
+    gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
+    PRUDEK(r.c, P2, P1, gasetarma::FitnessRef(r.f), u, r.w, best, out, iexit, ed);
+    int K = 0;
+    EXPECT_EQ(r.f.decode(best, K), 0);
+    EXPECT_EQ(delay_of(best), 1);
+  }
 }
 
 TEST(PrudekDeathTest, InitialMemberThatCannotBeFittedEndsTheRun) {
@@ -249,7 +255,7 @@ struct RealRun : realrig::RealRig {
   common::IVec run(common::SEED3& seed, double& P2, double& P1, int& IEXIT, gasetarma::PrudekOut& out) {
     const gasetarma::Series S = series();
     gasetarma::TarmafitFitness fit(S, fc, fw, fr, est);
-    common::IVec best(c.MCHRO, 0);
+    common::IVec best(c.MCHRO(), 0);
     gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
     PRUDEK(c, P2, P1, gasetarma::FitnessRef(fit), u, w, best, out, IEXIT);
     return best;

@@ -3,6 +3,7 @@
 // the limit it breaks.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,20 @@ inline constexpr int BAD_CONTROL_VALUE = 6504;
 inline void check_range(int unit, std::string_view item, long value, long lo, long hi) {
   if (value < lo || value > hi)
     reject(unit, item, value, "outside its limits " + std::to_string(lo) + ".." + std::to_string(hi));
+}
+
+// The text of a real control value in a message ("%.15g").
+inline std::string real_text(double value) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.15g", value);
+  return b;
+}
+
+// reject() for a real value.
+[[noreturn]] inline void reject_real(int unit, std::string_view item, double value, std::string_view limit) {
+  io_error(Stmt::READ, BAD_CONTROL_VALUE, unit, channel_name(unit),
+           "line " + std::to_string(channel_line(unit)) + ", item " + std::string(item) + ": value " +
+               real_text(value) + " " + std::string(limit));
 }
 
 }  // namespace common

@@ -29,11 +29,12 @@ void check(const std::string& name, long v, long lo, long hi, const std::string&
 }
 
 // Thresholds in increasing order: R(j) >= R(j-1) for j = first+1..last.
-void check_order(const std::string& name, const common::Vec& R, int first, int last) {
+void check_order(const std::string& name, const std::string& where, const common::Vec& R, int first, int last) {
   for (int j = first + 1; j <= last; ++j)
     if (R(j) < R(j - 1))
-      common::reject_real(U, idx(name, j), R(j), "below " + idx(name, j - 1) + " = " + common::real_text(R(j - 1)) +
-                                                     ": thresholds must not decrease");
+      common::reject_real(U, item(idx(name, j), where), R(j),
+                          "below " + idx(name, j - 1) + " = " + common::real_text(R(j - 1)) +
+                              ": thresholds must not decrease");
 }
 
 // A list of n integers into v(1..n) (n = 0 still takes its line).
@@ -84,7 +85,7 @@ void read_control(const StudyOptions& o, StudyControl& c) {
   check(item("ND90", "record 11"), c.ND90, 1, c.NM, "1..NM");
   check(item("NREG90", "record 11"), c.NREG90, 1, MAXREG);
   common::READ(U, {common::range(c.R90, 1, c.NREG90 + 1)});
-  check_order("R90", c.R90, 1, c.NREG90 + 1);
+  check_order("R90", "record 12", c.R90, 1, c.NREG90 + 1);
   common::IVec lags(MAXLAG, 0);
   common::Vec coef(MAXLAG, 0.0);
   for (int j = 1; j <= c.NREG90; ++j) {
@@ -112,7 +113,7 @@ void read_control(const StudyOptions& o, StudyControl& c) {
       check(item("delay", where), m.ND, 1, std::min(c.NDYP, c.NM), "1..NDYP and at most NM");
       check(item("K", where), m.K, 1, std::min(c.NHK, MAXREG), "1..NHK");
       common::READ(U, {common::range(m.R, 1, m.K + 1)});
-      check_order("R of " + where, m.R, 2, m.K);
+      check_order("R", where, m.R, 2, m.K);
       for (int j = 1; j <= m.K; ++j) {
         const std::string rw = where + ", regime " + std::to_string(j);
         READ(U, {m.nxxp(j)});

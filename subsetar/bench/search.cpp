@@ -1,15 +1,14 @@
 // One replication's two-stage search (KESTOVAR) on a simulated 2-regime AR
 // series of 500 values: NDYP = 3, ISEVEN = 10, CHC = 1, NHP = 5 (up to
-// 3 * 10 * 25 stage-1 and 961 stage-2 fits). Searches per second of the
-// reference kernel (SSETFIT per model: design matrix, LSQFIT) and of the
+// 3 * 10 * 25 stage-1 and up to 961 stage-2 fits). Searches per second of
+// the reference kernel (SSETFIT per model: design matrix, LSQFIT) and of the
 // fast one (cross-products per delay and threshold, one regime term per lag
-// subset), and their ratio; the two must select the same model, bit for bit.
+// subset), and their ratio (BM_SearchRatio); the two must select the same
+// model, bit for bit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
-#include <string>
+#include <chrono>
 #include <vector>
 
 #include "common/random.hpp"
@@ -94,28 +93,32 @@ void BM_SearchReference(benchmark::State& state) { run(state, false); }
 BENCHMARK(BM_SearchFast);
 BENCHMARK(BM_SearchReference);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
+// Both kernels in turn on the same replication: their time per search and
+// the ratio reference/fast as counters.
+void BM_SearchRatio(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Setup& s = setup();
+  SearchRun fast(s), ref(s);
+  double tf = 0.0, tr = 0.0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    fast.search(s, true);
+    const auto t1 = Clock::now();
+    ref.search(s, false);
+    const auto t2 = Clock::now();
+    tf += std::chrono::duration<double>(t1 - t0).count();
+    tr += std::chrono::duration<double>(t2 - t1).count();
+    double v = fast.sel.f.NAIC + ref.sel.f.NAIC;
+    benchmark::DoNotOptimize(v);
   }
-};
+  if (fast.sel.f.NAIC != ref.sel.f.NAIC) state.SkipWithError("the kernels select different models");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["fast_ms"] = 1e3 * tf / n;
+  state.counters["reference_ms"] = 1e3 * tr / n;
+  state.counters["ratio"] = tr / tf;
+}
+BENCHMARK(BM_SearchRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter rep;
-  benchmark::RunSpecifiedBenchmarks(&rep);
-  const auto f = rep.seconds.find("BM_SearchFast");
-  const auto r = rep.seconds.find("BM_SearchReference");
-  if (f != rep.seconds.end() && r != rep.seconds.end())
-    std::printf("fast: %.1f searches/s, reference: %.1f searches/s, ratio fast/reference: %.2f\n",
-                1.0 / f->second, 1.0 / r->second, r->second / f->second);
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

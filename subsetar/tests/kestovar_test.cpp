@@ -148,27 +148,10 @@ TEST(KestovarStudy, EveryFitPrintsItsBlocksWithIprtOne) {
 }
 
 TEST(KestovarExample, RunsAndRepeats) {
-  std::vector<std::string> first;
-  for (int k = 0; k < 2; ++k) {
-    const std::string dir = testsupport::scratch_dir("kestovar_example_" + std::to_string(k));
-    testsupport::copy_file(std::string(EXAMPLES_DIR) + "/kestovar/kestovar.txt", dir + "/kestovar.txt");
-    const testsupport::RunResult r = testsupport::run_in(dir, "kestovar");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> out = records(testsupport::read_file(dir + "/kestovar.out"));
-    const std::string q = testsupport::read_file(dir + "/qvalues.txt"), qq = testsupport::read_file(dir + "/qqvalues.txt");
-    const std::string cell = " D      1     K     2     occurs";
-    const auto it = std::find_if(out.begin(), out.end(), [&](const std::string& l) { return l.rfind(cell, 0) == 0; });
-    ASSERT_NE(it, out.end());
-    const int n = std::atoi(it->substr(cell.size()).c_str());
-    EXPECT_GT(n, 150);  // of 200
-    EXPECT_EQ(static_cast<int>(records(q).size()), n);
-    EXPECT_EQ(static_cast<int>(records(qq).size()), n);
-    // k = 1 rows never occur
-    EXPECT_NE(std::find(out.begin(), out.end(), " D      1     K     1     occurs    0."), out.end());
-    EXPECT_NE(std::find(out.begin(), out.end(), " D      2     K     1     occurs    0."), out.end());
-    if (k == 0) first = {testsupport::read_file(dir + "/kestovar.out"), q, qq};
-    else EXPECT_EQ(first, (std::vector<std::string>{testsupport::read_file(dir + "/kestovar.out"), q, qq}));
-  }
+  const std::vector<std::string> out = check_example("kestovar", 150);  // of 200
+  // k = 1 rows never occur
+  EXPECT_NE(std::find(out.begin(), out.end(), " D      1     K     1     occurs    0."), out.end());
+  EXPECT_NE(std::find(out.begin(), out.end(), " D      2     K     1     occurs    0."), out.end());
 }
 
 TEST(KestovarBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {

@@ -133,27 +133,7 @@ TEST(LorvanthStudy, ReplicationsWithoutASelectedModelAreCountedApart) {
 // The bundled example: runs, the true model is chosen most of the time, the
 // result files hold one record per replication of the true cell, two runs
 // give the same bytes.
-TEST(LorvanthExample, RunsAndRepeats) {
-  std::vector<std::string> first;
-  for (int k = 0; k < 2; ++k) {
-    const std::string dir = testsupport::scratch_dir("lorvanth_example_" + std::to_string(k));
-    testsupport::copy_file(std::string(EXAMPLES_DIR) + "/lorvanth/lorvanth.txt", dir + "/lorvanth.txt");
-    const testsupport::RunResult r = testsupport::run_in(dir, "lorvanth");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> out = records(testsupport::read_file(dir + "/lorvanth.out"));
-    const std::string q = testsupport::read_file(dir + "/qvalues.txt"), qq = testsupport::read_file(dir + "/qqvalues.txt");
-    // the true cell (1, 2)
-    const std::string cell = " D      1     K     2     occurs";
-    const auto it = std::find_if(out.begin(), out.end(), [&](const std::string& l) { return l.rfind(cell, 0) == 0; });
-    ASSERT_NE(it, out.end());
-    const int n = std::atoi(it->substr(cell.size()).c_str());
-    EXPECT_GT(n, 150);  // of 200
-    EXPECT_EQ(static_cast<int>(records(q).size()), n);
-    EXPECT_EQ(static_cast<int>(records(qq).size()), n);
-    if (k == 0) first = {testsupport::read_file(dir + "/lorvanth.out"), q, qq};
-    else EXPECT_EQ(first, (std::vector<std::string>{testsupport::read_file(dir + "/lorvanth.out"), q, qq}));
-  }
-}
+TEST(LorvanthExample, RunsAndRepeats) { check_example("lorvanth", 150); }  // of 200
 
 TEST(LorvanthBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
   rig::Ctl c;

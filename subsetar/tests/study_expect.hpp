@@ -325,4 +325,35 @@ inline void expect_rejected(const std::string& program, const std::string& contr
     EXPECT_FALSE(testsupport::file_exists(dir + "/" + f)) << b.what << ": " << f;
 }
 
+// Runs the bundled example of `program` twice in scratch directories: status
+// 0; the true cell (D = 1, K = 2) chosen more than `min_true` times; each
+// result file holding as many records; both runs writing the same bytes.
+// Returns the printout's records.
+inline std::vector<std::string> check_example(const std::string& program, int min_true) {
+  std::vector<std::string> first, lines;
+  for (int k = 0; k < 2; ++k) {
+    const std::string dir = testsupport::scratch_dir(program + "_example_" + std::to_string(k));
+    testsupport::copy_file(std::string(EXAMPLES_DIR) + "/" + program + "/" + program + ".txt",
+                           dir + "/" + program + ".txt");
+    const testsupport::RunResult r = testsupport::run_in(dir, program);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> files = {testsupport::read_file(dir + "/" + program + ".out"),
+                                            testsupport::read_file(dir + "/qvalues.txt"),
+                                            testsupport::read_file(dir + "/qqvalues.txt")};
+    lines = testsupport::records(files[0]);
+    const std::string cell = " D      1     K     2     occurs";
+    const auto it =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(cell, 0) == 0; });
+    EXPECT_NE(it, lines.end());
+    if (it == lines.end()) return lines;
+    const int n = std::atoi(it->substr(cell.size()).c_str());
+    EXPECT_GT(n, min_true);
+    EXPECT_EQ(static_cast<int>(testsupport::records(files[1]).size()), n);
+    EXPECT_EQ(static_cast<int>(testsupport::records(files[2]).size()), n);
+    if (k == 0) first = files;
+    else EXPECT_EQ(first, files);
+  }
+  return lines;
+}
+
 }  // namespace expectation

@@ -18,7 +18,6 @@
 //   first failure is the one reported.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -99,19 +98,5 @@ class ControlChecks {
   bool found_ = false;
   std::string message_;
 };
-
-// The text of a real control value in a message ("%.15g").
-inline std::string real_text(double value) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.15g", value);
-  return b;
-}
-
-// reject() for a real value.
-[[noreturn]] inline void reject_real(int unit, std::string_view item, double value, std::string_view limit) {
-  io_error(Stmt::READ, BAD_CONTROL_VALUE, unit, channel_name(unit),
-           "line " + std::to_string(channel_line(unit)) + ", item " + std::string(item) + ": value " +
-               real_text(value) + " " + std::string(limit));
-}
 
 }  // namespace common

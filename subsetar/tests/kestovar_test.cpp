@@ -158,11 +158,11 @@ TEST(KestovarBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
   const std::string control = rig::control_text(small_search());
   // Lines: 1 record 1 (NOB NSCART NAC MSPAN NM NDYP NHK NHP), ..., 19 ISEVEN CHC.
   const Bad cases[] = {
-      {"NHP 0", 1, "80 20 6 4 3 2 2 0", "NHP (record 1)"},
-      {"NHP beyond 5", 1, "80 20 6 4 5 2 2 6", "NHP (record 1)"},
-      {"NHP above NM", 1, "80 20 6 4 3 2 2 4", "NHP (record 1)"},
-      {"NDYP above NM", 1, "80 20 6 4 3 4 2 3", "NDYP (record 1)"},
-      {"ISEVEN 0", 19, "0 2.0", "ISEVEN (last record)"},
+      {"NHP 0", 1, "80 20 6 4 3 2 2 0", "1", "NHP"},
+      {"NHP beyond 5", 1, "80 20 6 4 5 2 2 6", "1", "NHP"},
+      {"NHP above NM", 1, "80 20 6 4 3 2 2 4", "1", "NHP"},
+      {"NDYP above NM", 1, "80 20 6 4 3 4 2 3", "1", "NDYP"},
+      {"ISEVEN 0", 19, "0 2.0", "ISEVEN, CHC", "ISEVEN"},
   };
   for (const Bad& b : cases) expect_rejected("kestovar", control, b);
 }

@@ -144,38 +144,38 @@ TEST(LorvanthBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
   // 8-10 names, 11 ND90 NREG90, 12 R90, 13-15 true regime 1, 16-18 regime 2,
   // 19 NMOD, 20 delay K, 21 thresholds, 22 nxxp(1), 23 lags, 24 nxxp(2), 25 lags.
   const Bad cases[] = {
-      {"NSCART + NOB beyond 5500", 1, "5400 200 6 4 3 2 3 2", "NOB (record 1)"},
-      {"NAC beyond 35", 1, "60 20 36 4 3 2 3 2", "NAC (record 1)"},
-      {"NOB - NM not above NAC", 1, "60 20 6 4 54 2 3 2", "NM (record 1)"},
-      {"NHP beyond 5", 1, "60 20 6 4 3 2 3 6", "NHP (record 1)"},
-      {"NHHQ beyond 36", 2, "37", "NHHQ (record 2)"},
-      {"LAGQ 0", 3, "0 6", "LAGQ(1) (record 3)"},
-      {"LAGQ above NAC", 3, "4 7", "LAGQ(2) (record 3)"},
-      {"alpha 0", 6, "0", "alpha (record 6)"},
-      {"alpha 1", 6, "1.0", "alpha (record 6)"},
-      {"NREG90 beyond 5", 11, "1 6", "NREG90 (record 11)"},
-      {"ND90 above NM", 11, "4 2", "ND90 (record 11)"},
-      {"true thresholds out of order", 12, "-50 60 50", "R90(3) (record 12)"},
-      {"more than 5 true lags", 13, "6", "NP90(1) (true regime 1)"},
-      {"true lag above NM", 14, "4", "LAG90(1,1) (true regime 1)"},
-      {"NMOD beyond 49", 19, "50", "NMOD"},
-      {"listed K above NHK", 20, "1 4", "K (listed model 1)"},
-      {"listed delay above NDYP", 20, "3 2", "delay (listed model 1)"},
-      {"more lags than NHP", 22, "3", "nxxp (listed model 1, regime 1)"},
-      {"listed lag 0", 23, "0", "LAGS(1,1) (listed model 1)"},
-      {"listed lag above NM", 25, "4", "LAGS(2,1) (listed model 1)"},
+      {"NSCART + NOB beyond 5500", 1, "5400 200 6 4 3 2 3 2", "1", "NOB"},
+      {"NAC beyond 35", 1, "60 20 36 4 3 2 3 2", "1", "NAC"},
+      {"NOB - NM not above NAC", 1, "60 20 6 4 54 2 3 2", "1", "NM"},
+      {"NHP beyond 5", 1, "60 20 6 4 3 2 3 6", "1", "NHP"},
+      {"NHHQ beyond 36", 2, "37", "2", "NHHQ"},
+      {"LAGQ 0", 3, "0 6", "3", "LAGQ(1)"},
+      {"LAGQ above NAC", 3, "4 7", "3", "LAGQ(2)"},
+      {"alpha 0", 6, "0", "6", "alpha"},
+      {"alpha 1", 6, "1.0", "6", "alpha"},
+      {"NREG90 beyond 5", 11, "1 6", "11", "NREG90"},
+      {"ND90 above NM", 11, "4 2", "11", "ND90"},
+      {"true thresholds out of order", 12, "-50 60 50", "12", "R90(3)"},
+      {"more than 5 true lags", 13, "6", "NP90 of true regime 1", "NP90(1)"},
+      {"true lag above NM", 14, "4", "LAG90 of true regime 1", "LAG90(1,1)"},
+      {"NMOD beyond 49", 19, "50", "NMOD", "NMOD"},
+      {"listed K above NHK", 20, "1 4", "delay and K of listed model 1", "K"},
+      {"listed delay above NDYP", 20, "3 2", "delay and K of listed model 1", "delay"},
+      {"more lags than NHP", 22, "3", "nxxp of listed model 1, regime 1", "nxxp(1)"},
+      {"listed lag 0", 23, "0", "lags of listed model 1, regime 1", "LAGS(1,1)"},
+      {"listed lag above NM", 25, "4", "lags of listed model 1, regime 2", "LAGS(2,1)"},
   };
   for (const Bad& b : cases) expect_rejected("lorvanth", control, b);
 
   // Interior thresholds of a listed model out of order.
   rig::Ctl d = c;
   d.models = {{1, 3, {-9, 0.5, 0.2, 9}, {{1}, {1}, {1}}}};
-  expect_rejected("lorvanth", rig::control_text(d), {"listed thresholds out of order", 21, "-9 0.5 0.2 9", "R(3) (listed model 1)"});
+  expect_rejected("lorvanth", rig::control_text(d), {"listed thresholds out of order", 21, "-9 0.5 0.2 9", "thresholds of listed model 1", "R(3)"});
   // More than 5 lags in a listed regime with NHP = 5.
   d.models = {{1, 3, {-9, 0.2, 0.5, 9}, {{1}, {1}, {1}}}};
   d.NHP = 5;
   d.NM = 5;
-  expect_rejected("lorvanth", rig::control_text(d), {"six lags", 1 + 21, "6", "nxxp (listed model 1, regime 1)"});
+  expect_rejected("lorvanth", rig::control_text(d), {"six lags", 1 + 21, "6", "nxxp of listed model 1, regime 1", "nxxp(1)"});
 }
 
 }  // namespace

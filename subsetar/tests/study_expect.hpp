@@ -306,7 +306,8 @@ struct Bad {
   const char* what;
   int line;            // line of the control file replaced (1-based)
   const char* text;
-  const char* item;    // named in the report
+  const char* record;  // named in the report
+  const char* item;
 };
 
 inline void expect_rejected(const std::string& program, const std::string& control, const Bad& b) {
@@ -319,8 +320,9 @@ inline void expect_rejected(const std::string& program, const std::string& contr
   const testsupport::RunResult r = testsupport::run_in(dir, program);
   EXPECT_EQ(r.status, 1) << b.what;
   EXPECT_NE(r.err.find("run-time error F6504: READ(" + program + ".txt)"), std::string::npos) << b.what << ": " << r.err;
-  EXPECT_NE(r.err.find(b.item), std::string::npos) << b.what << ": " << r.err;
-  EXPECT_NE(r.err.find("line " + std::to_string(b.line)), std::string::npos) << b.what << ": " << r.err;
+  const std::string where = "- control file " + program + ".txt, line " + std::to_string(b.line) + ", record " +
+                            b.record + ": item " + b.item + " = ";
+  EXPECT_NE(r.err.find(where), std::string::npos) << b.what << ": " << r.err;
   for (const char* f : {"out.txt", "q.txt", "qq.txt"})
     EXPECT_FALSE(testsupport::file_exists(dir + "/" + f)) << b.what << ": " << f;
 }

@@ -21,8 +21,8 @@ struct Timed {
   long calls = 0;
 };
 
-void timed_residfn(void* d, int& status, int nr, int np, const double* b, double* r, common::IVec& iw,
-                   common::Vec& dw) {
+void timed_residfn(void* d, int& status, int nr, int np, common::Part<const double> b, common::Part<double> r,
+                   common::IVec& iw, common::Vec& dw) {
   auto& t = *static_cast<Timed*>(d);
   const auto t0 = Clock::now();
   subarma::RESIDFN(&t.rec, status, nr, np, b, r, iw, dw);

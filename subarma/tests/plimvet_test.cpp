@@ -299,7 +299,7 @@ TEST(Plimvet, ControlValuesBeyondTheirLimitsAppendNothing) {
       {4, "20 0.0 0.8 3", "line 5, record 6", "t0", "t0 > 0"},
       {4, "20 2.0 -0.8 3", "line 5, record 6", "rho", "rho > 0"},
       {4, "20 2.0 0.8 0", "line 5, record 6", "nt", "nt >= 1"},
-      {5, "4", "line 6, record 7", "nparam", "3 <= nparam <= 3"},
+      {5, "4", "line 6, record 7", "nparam", "nparam = MP + MQ = 3"},
       {7, "0.9 -0.95 0.9", "line 8, record 9", "upper(2)", "upper(2) >= lower(2) = -0.9"},
       {8, "1.5", "line 9, record 10", "psbst", "0 <= psbst <= 1"},
       {9, "6 0 202 303 1.5", "line 10, record 11", "IX", "1 <= IX <= 30000"},

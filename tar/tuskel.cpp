@@ -5,7 +5,6 @@
 // final model with MODRESID, prints the estimates and a pooled criterion.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -32,11 +31,25 @@ constexpr char CONTROL_FILE[] = "tuskel.txt";
 // A probability outside 0..1: the report of a control value beyond its limit.
 void check_probability(const char* item, double value) {
   if (value >= 0.0 && value <= 1.0) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  common::io_error(common::Stmt::READ, common::BAD_CONTROL_VALUE, CONTROL, common::channel_name(CONTROL),
-                   "line " + std::to_string(common::channel_line(CONTROL)) + ", item " + item + ": value " +
-                       text + " outside its limits 0..1");
+  common::reject_control(common::channel_name(CONTROL), common::channel_line(CONTROL), "", item,
+                         common::control_value(value), std::string("0 <= ") + item + " <= 1");
+}
+
+// The initial population needs room for one cut between the trimmed ends:
+// NOB >= 2*MAXLAG + 2*mspan + 1 (MAXLAG = max(ND, NP)), else its redraw
+// never ends.
+void check_room(int NOB, int mspan, int ND, int NP) {
+  const int MAXLAG = ND > NP ? ND : NP;
+  if (NOB >= tar::cut_room_needed(MAXLAG, mspan)) return;
+  const char* lag = ND > NP ? "ND" : "NP";
+  if (NOB < tar::cut_room_needed(MAXLAG, -1))
+    common::reject(CONTROL, lag, MAXLAG,
+                   std::string("2*") + lag + " + 1 <= NOB = " + std::to_string(NOB) + " (no room for a cut)");
+  int most = mspan;
+  while (NOB < tar::cut_room_needed(MAXLAG, most)) --most;
+  common::reject(CONTROL, "mspan", mspan,
+                 "mspan <= " + std::to_string(most) + " (NOB = " + std::to_string(NOB) +
+                     " holds a cut only when NOB >= 2*max(ND,NP) + 2*mspan + 1)");
 }
 
 struct Run {
@@ -67,15 +80,7 @@ void read_control(Run& r) {
   common::check_range(CONTROL, "NP", r.NP, 1, tar::MAXORDER);
   common::check_range(CONTROL, "NK", r.NK, 2, tar::MAXREG);
   common::check_range(CONTROL, "ND", r.ND, 1, r.NOB);
-  {
-    // The initial population needs room for one cut between the trimmed ends.
-    const int MAXLAG = r.ND > r.NP ? r.ND : r.NP;
-    const long need = tar::cut_room_needed(MAXLAG, r.mspan);
-    if (r.NOB < need)
-      common::reject(CONTROL, "mspan", r.mspan,
-                     "leaves no room for a cut: NOB = " + std::to_string(r.NOB) + " is below " +
-                         std::to_string(need) + " (2*max(ND,NP) + 2*mspan + 1)");
-  }
+  check_room(r.NOB, r.mspan, r.ND, r.NP);
   int iseme = 0;
   common::READ(CONTROL, {r.nl, r.p2, r.p1, r.maxit, iseme});
   common::check_range(CONTROL, "nl", r.nl, 1, LDPOP);

@@ -51,9 +51,17 @@ rig::Ctl small_study() {
 }
 
 TEST(LorvanthStudy, EveryLineAgainstAnIndependentComputation) {
-  for (int iprt : {2, 1, 0}) {
+  for (int iprt : {2, 1, 0, 3}) {
     rig::Ctl c = small_study();
     c.IPRT = iprt;
+    if (iprt == 3) {
+      // A white-noise true regime (empty lag and coefficient lines), seven
+      // Ljung-Box lags (two-line Q records) of which the first ones have
+      // df <= 0 and are never rejected.
+      c.LAG90 = {{1}, {}};
+      c.COEF90 = {{0.6}, {}};
+      c.LAGQ = {1, 2, 3, 4, 5, 6, 6};
+    }
     const Expected E = expect_lorvanth(c);
     const RunOut o = run("lorvanth_small_" + std::to_string(iprt), c, "lorvanth");
     ASSERT_EQ(o.r.status, 0) << o.r.err;
@@ -64,6 +72,10 @@ TEST(LorvanthStudy, EveryLineAgainstAnIndependentComputation) {
     expect_lines(o.out, E.lines);
     EXPECT_EQ(o.q, E.qrecords);
     EXPECT_EQ(o.qq, E.qqrecords);
+    if (iprt == 3) {
+      ASSERT_FALSE(o.q.empty());
+      EXPECT_EQ(o.q.size(), 2 * o.qq.size());
+    }
   }
 }
 

@@ -165,6 +165,7 @@ TEST(LorvanthBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
       {"LAGQ above NAC", 3, "4 7", "3", "LAGQ(2)"},
       {"alpha 0", 6, "0", "6", "alpha"},
       {"alpha 1", 6, "1.0", "6", "alpha"},
+      {"alpha below the chi-square quantile's range", 6, "1e-7", "6", "alpha"},
       {"NREG90 beyond 5", 11, "1 6", "11", "NREG90"},
       {"ND90 above NM", 11, "4 2", "11", "ND90"},
       {"true thresholds out of order", 12, "-50 60 50", "12", "R90(3)"},

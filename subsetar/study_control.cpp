@@ -5,6 +5,7 @@
 
 #include "common/control.hpp"
 #include "common/distributions.hpp"
+#include "common/runfiles.hpp"
 #include "common/textio.hpp"
 #include "subsetar/study.hpp"
 
@@ -88,8 +89,11 @@ void read_control(const StudyOptions& o, StudyControl& c) {
 
   // records 8 .. 10
   c.printout = common::READ_FIELD(U, 72);
+  c.printout_at = common::read_at(U);
   c.qvalues = common::READ_FIELD(U, 72);
+  c.qvalues_at = common::read_at(U);
   c.qqvalues = common::READ_FIELD(U, 72);
+  c.qqvalues_at = common::read_at(U);
 
   // the true model
   READ(U, {c.ND90, c.NREG90});

@@ -191,4 +191,51 @@ TEST(LorvanthBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
   expect_rejected("lorvanth", rig::control_text(d), {"six lags", 1 + 21, "6", "nxxp of listed model 1, regime 1", "nxxp(1)"});
 }
 
+// The run's file names are checked before any output is opened: an output
+// naming the control file or another output stops the run, nothing written.
+TEST(LorvanthBadInput, OutputNamesCheckedBeforeAnyOutput) {
+  for (const std::string& program : {std::string("lorvanth"), std::string("kestovar")}) {
+    rig::Ctl c;
+    c.search = program == "kestovar";
+    c.models = {{1, 2, {-9, 0, 9}, {{1}, {2}}}};
+    for (int k = 0; k < 2; ++k) {
+      rig::Ctl d = c;
+      if (k == 0) d.printout = program + ".txt";
+      else d.qqvalues = d.qvalues;
+      const std::string dir = testsupport::scratch_dir(program + "_names");
+      const std::string control = rig::control_text(d);
+      testsupport::write_file(dir + "/" + program + ".txt", control);
+      const testsupport::RunResult r = testsupport::run_in(dir, program);
+      EXPECT_EQ(r.status, 1) << program;
+      EXPECT_NE(r.err.find("run-time error F6404"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(k == 0 ? "the printout (line 8 of " + program + ".txt) is the same file as the control file"
+                                  : "the QQ-values file (line 10 of " + program + ".txt) is the same file as the "
+                                    "Q-values file (line 9 of " + program + ".txt)"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(testsupport::read_file(dir + "/" + program + ".txt"), control);
+      for (const char* f : {"out.txt", "q.txt", "qq.txt"}) EXPECT_FALSE(testsupport::file_exists(dir + "/" + f)) << f;
+    }
+  }
+}
+
+// An explosive true model overflows in the simulation: the run ends with
+// the trap report naming the replication, and the header written before
+// stays in the printout.
+TEST(LorvanthBadInput, ExplosiveTrueModelEndsWithTheReplicationNamed) {
+  rig::Ctl c;
+  c.NOB = 1500;
+  c.NSCART = 0;
+  c.COEF90 = {{2.0}, {2.0}};
+  c.models = {{1, 2, {-9, 0, 9}, {{1}, {2}}}};
+  const RunOut o = run("lorvanth_explosive", c, "lorvanth");
+  EXPECT_EQ(o.r.status, 1);
+  EXPECT_NE(o.r.err.find("overflow in the study, replication 1: an explosive true model can cause this"),
+            std::string::npos)
+      << o.r.err;
+  ASSERT_FALSE(o.out.empty());
+  EXPECT_EQ(o.out.back(), " //");
+  EXPECT_TRUE(o.q.empty());
+}
+
 }  // namespace

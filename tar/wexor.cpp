@@ -19,11 +19,14 @@ constexpr int SEARCH_CANNOT_START = 99;
 void copy_member(const int* from, common::IVec& to, int n) { std::copy(from, from + n, to.data()); }
 void store_member(const common::IVec& from, int* to, int n) { std::copy(from.data(), from.data() + n, to); }
 
-// Fitness of ch; a failed fit counts as 0.0.
+// Fitness of ch; a failed fit counts as 0.0. `memo`: FITREGSUM through the
+// memo of the search.
 double evaluate(const CutEdition& ed, const common::IVec& ch, int NGENE, FitnessData& D, TarModel& M,
-                RegimeStats* S) {
+                RegimeStats* S, CutMemo* memo) {
   int IERR = 0;
-  const double f = ed.pooled ? FITPOOL(ch, NGENE, IERR, D, M, *S) : FITREGSUM(ch, NGENE, IERR, D, M);
+  const double f = ed.pooled ? FITPOOL(ch, NGENE, IERR, D, M, *S)
+                   : memo != nullptr ? memo->fitregsum(ch, NGENE, IERR, D, M)
+                                     : FITREGSUM(ch, NGENE, IERR, D, M);
   return IERR != 0 ? 0.0 : f;
 }
 
@@ -34,9 +37,11 @@ double evaluate_population(const CutControls& c, CutWork& w, FitnessData& D, Tar
                            const CutEdition& ed, int& best, int& worst) {
   double FBEST = 0.0, least = common::HUGE;
   worst = 1;
+  CutMemo* memo = ed.memo && !ed.pooled ? &w.memo : nullptr;
+  if (memo != nullptr) memo->next_generation();
   for (int k = 1; k <= c.nl; ++k) {
     copy_member(w.member(k), w.ICHR, c.NGENE);
-    const double f = evaluate(ed, w.ICHR, c.NGENE, D, M, S);
+    const double f = evaluate(ed, w.ICHR, c.NGENE, D, M, S, memo);
     if (f > FBEST) {
       FBEST = f;
       best = k;
@@ -84,6 +89,7 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
     w.FCUM(i) = 0.0;
   }
   for (int q = 1; q <= NG; ++q) w.IBEST(q) = w.ICA(q) = w.ICB(q) = 0;
+  w.memo.reset();
 
   // 2. Range of the cuts.
   const int MAXLAG = cut_maxlag(c.ND, ORD, c.NK);
@@ -217,7 +223,7 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
   }
 
   // 8. End: IBEST evaluated last, so the records describe it.
-  const double f = evaluate(ed, w.IBEST, NG, D, M, S);
+  const double f = evaluate(ed, w.IBEST, NG, D, M, S, nullptr);
   out.FBEST = FBEST;
   out.best = best;
   out.iter2 = iter2;

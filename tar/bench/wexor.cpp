@@ -2,8 +2,8 @@
 // maxit = 60, NP = 3, NK = 3, mspan = 20, p1 = 0.005, iseme = 12345):
 // fitness evaluations per second of the whole search, the share of its time
 // spent in FITREGSUM, and the share of evaluations whose chromosome was
-// already evaluated in the same or the previous generation (what a memo of
-// fitness by chromosome could save).
+// already evaluated in the same or the previous generation (what the memo of
+// fitness by chromosome, CutMemo, saves); the search with and without it.
 //
 // The evaluated populations are recovered by running the search with
 // maxit = 0, 1, ..., 60 from the same seed: the run with maxit = G ends with
@@ -66,13 +66,14 @@ struct Setup {
     c.IOUT = 7;
     common::OPEN(7, "/dev/null");
   }
-  void run(int maxit) {
+  void run(int maxit, bool memo = false) {
     std::int32_t seed = 12345;
     tar::CutUniforms u(seed);
     tar::CutOut out;
     int IEXIT = 0;
     tar::CutEdition ed = tar::WEXOR_EDITION;
     ed.console = false;
+    ed.memo = memo;
     c.maxit = maxit;
     tar::cut_search(c, ORD, w, D, M, nullptr, u, out, IEXIT, ed);
   }
@@ -83,15 +84,21 @@ Setup& setup() {
   return *s;
 }
 
+// Argument 0: every member fitted in every generation; 1: through CutMemo.
 void BM_Wexor(benchmark::State& state) {
   Setup& s = setup();
-  for (auto _ : state) s.run(MAXIT);
+  const bool memo = state.range(0) != 0;
+  for (auto _ : state) s.run(MAXIT, memo);
   // nl evaluations per generation, maxit+1 generations, plus the initial
   // population and the final evaluation of IBEST.
   const double evals = NL * (MAXIT + 2) + 1.0;
   state.counters["evals/s"] = benchmark::Counter(evals * state.iterations(), benchmark::Counter::kIsRate);
+  if (memo) {
+    state.counters["fits"] = static_cast<double>(s.w.memo.fits() + 1);
+    state.counters["memo_hits"] = static_cast<double>(s.w.memo.hits());
+  }
 }
-BENCHMARK(BM_Wexor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Wexor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Populations as evaluated, the share of repeats, and FITREGSUM's time on them.
 void BM_RepeatsAndFitnessShare(benchmark::State& state) {

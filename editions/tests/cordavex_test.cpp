@@ -240,6 +240,13 @@ TEST(CordavexBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) 
                                                    "10 0.8 0.1\n1234 5678 9012\n4\nsmall.out\n");
   EXPECT_EQ(r.r.status, 1);
   EXPECT_NE(r.r.err.find("item NP = 4 is outside its limit 0 <= NP <= 3"), std::string::npos) << r.r.err;
+  // Delays beyond NM - 1 would make the fit read threshold values before
+  // the first observation.
+  const ProgRun d = run_cordavex("cordavex-bad-ndyp", "150 12 6 2 3 2\n1 1\n1 1 1 1 1 1\n20 0.6 0.05 10 0.02\n"
+                                                      "10 0.8 0.1\n1234 5678 9012\n4\nsmall.out\n");
+  EXPECT_EQ(d.r.status, 1);
+  EXPECT_NE(d.r.err.find("item NDYP = 3 is outside its limit NDYP <= NM - 1 = 2"), std::string::npos) << d.r.err;
+  EXPECT_FALSE(testsupport::file_exists(d.dir + "/small.out"));
 }
 
 }  // namespace

@@ -72,4 +72,22 @@ void portmanteau_tests(const double* E, int N, int NAC, const IVec& LAGQ, int NH
 void keenan_test(const double* E, int N, int M, TestCriticalValues& cv, ResidualTestWork& w, double& F, int& NU1,
                  int& NU2, int& IJF);
 
+// The same on a bounds-checked range of residuals: E(1..N) = E.data()[0..N-1]
+// with N = E.size() (for example part(RES, NM + 1, NOB)).
+inline void ljung_box(Part<const double> E, int NAC, const IVec& LAGQ, int NHHQ, ResidualTestWork& w, Vec& Q) {
+  ljung_box(E.data(), E.size(), NAC, LAGQ, NHHQ, w, Q);
+}
+inline double mcleod_li(Part<const double> E, int NAC, ResidualTestWork& w) {
+  return mcleod_li(E.data(), E.size(), NAC, w);
+}
+inline void portmanteau_tests(Part<const double> E, int NAC, const IVec& LAGQ, int NHHQ, int qoff, int qqoff,
+                              const TestCriticalValues& cv, ResidualTestWork& w, Vec& Q, IVec& IJQ, double& QQ,
+                              int& IJQQ) {
+  portmanteau_tests(E.data(), E.size(), NAC, LAGQ, NHHQ, qoff, qqoff, cv, w, Q, IJQ, QQ, IJQQ);
+}
+inline void keenan_test(Part<const double> E, int M, TestCriticalValues& cv, ResidualTestWork& w, double& F, int& NU1,
+                        int& NU2, int& IJF) {
+  keenan_test(E.data(), E.size(), M, cv, w, F, NU1, NU2, IJF);
+}
+
 }  // namespace common

@@ -76,14 +76,18 @@ int channel_line(int unit);
 
 // ---------------------------------------------------------------- reading
 // One item of a free-form READ list: a reference to an int, double or float,
-// or a counted range of a 1-based vector. Build with the constructors or with
-// range(v, first, last).
+// or a bounds-checked range of consecutive elements (common::Part: part of a
+// vector, rows of a matrix column). Build with the constructors, with
+// range(v, first, last) or with part()/column().
 class InItem {
  public:
   enum Kind : std::uint8_t { Int, Dbl, Flt };
   InItem(int& x) : kind_(Int), p_(&x), n_(1) {}
   InItem(double& x) : kind_(Dbl), p_(&x), n_(1) {}
   InItem(float& x) : kind_(Flt), p_(&x), n_(1) {}
+  InItem(Part<int> v) : kind_(Int), p_(v.data()), n_(v.size()) {}
+  InItem(Part<double> v) : kind_(Dbl), p_(v.data()), n_(v.size()) {}
+  InItem(Part<float> v) : kind_(Flt), p_(v.data()), n_(v.size()) {}
   InItem(Kind k, void* p, int n) : kind_(k), p_(p), n_(n) {}
   Kind kind() const { return kind_; }
   void* ptr() const { return p_; }
@@ -94,15 +98,9 @@ class InItem {
   int n_;
 };
 // v(first) .. v(last) as consecutive read items (last < first: no items).
-inline InItem range(IVec& v, int first, int last) {
-  return InItem(InItem::Int, last >= first ? v.at(first) : nullptr, last >= first ? last - first + 1 : 0);
-}
-inline InItem range(Vec& v, int first, int last) {
-  return InItem(InItem::Dbl, last >= first ? v.at(first) : nullptr, last >= first ? last - first + 1 : 0);
-}
-inline InItem range(FVec& v, int first, int last) {
-  return InItem(InItem::Flt, last >= first ? v.at(first) : nullptr, last >= first ? last - first + 1 : 0);
-}
+inline InItem range(IVec& v, int first, int last) { return part(v, first, last); }
+inline InItem range(Vec& v, int first, int last) { return part(v, first, last); }
+inline InItem range(FVec& v, int first, int last) { return part(v, first, last); }
 
 // Free-form READ of one record list from `unit` (CONSOLE reads standard
 // input). Starts at the next line, reads on over as many lines as the list
@@ -168,7 +166,8 @@ void check_format(int unit, std::string_view item, const Format& fmt, FormatUse 
 std::string format_unfit(const Format& fmt, FormatUse use);
 
 // One output item: an integer, a double, a single-precision real, a text, a
-// single-precision complex (free-form only), or a range of a vector.
+// single-precision complex (free-form only), or a bounds-checked range of
+// consecutive elements (common::Part, from out_range, part or column).
 class OutItem {
  public:
   enum Kind : std::uint8_t { Int, Dbl, Flt, Text, Cplx, IntArr, DblArr, FltArr };
@@ -181,6 +180,12 @@ class OutItem {
   OutItem(std::string_view s) : kind_(Text) { u_.t.p = s.data(); u_.t.n = s.size(); }
   OutItem(const std::string& s) : kind_(Text) { u_.t.p = s.data(); u_.t.n = s.size(); }
   OutItem(Kind k, const void* p, int n) : kind_(k) { u_.a.p = p; u_.a.n = n; }
+  OutItem(Part<const int> v) : OutItem(IntArr, v.data(), v.size()) {}
+  OutItem(Part<const double> v) : OutItem(DblArr, v.data(), v.size()) {}
+  OutItem(Part<const float> v) : OutItem(FltArr, v.data(), v.size()) {}
+  OutItem(Part<int> v) : OutItem(Part<const int>(v)) {}
+  OutItem(Part<double> v) : OutItem(Part<const double>(v)) {}
+  OutItem(Part<float> v) : OutItem(Part<const float>(v)) {}
   Kind kind() const { return kind_; }
   int i() const { return u_.i; }
   double d() const { return u_.d; }
@@ -198,15 +203,9 @@ class OutItem {
   } u_;
 };
 // v(first) .. v(last) as consecutive output items.
-inline OutItem out_range(const IVec& v, int first, int last) {
-  return OutItem(OutItem::IntArr, last >= first ? v.at(first) : nullptr, last >= first ? last - first + 1 : 0);
-}
-inline OutItem out_range(const Vec& v, int first, int last) {
-  return OutItem(OutItem::DblArr, last >= first ? v.at(first) : nullptr, last >= first ? last - first + 1 : 0);
-}
-inline OutItem out_range(const FVec& v, int first, int last) {
-  return OutItem(OutItem::FltArr, last >= first ? v.at(first) : nullptr, last >= first ? last - first + 1 : 0);
-}
+inline OutItem out_range(const IVec& v, int first, int last) { return part(v, first, last); }
+inline OutItem out_range(const Vec& v, int first, int last) { return part(v, first, last); }
+inline OutItem out_range(const FVec& v, int first, int last) { return part(v, first, last); }
 
 // Formatted WRITE on `unit` (CONSOLE: standard output, first character of
 // each record taken as carriage control and not shown). Integer items go to

@@ -135,9 +135,9 @@ void refit_criteria(ReplicationStats& r) {
 void residual_tests(const StudyControl& c, const TrueModel& t, const Vec& E, TestWork& w, ReplicationStats& r) {
   // Ljung-Box at each chosen lag and McLeod-Li at lag NAC, both with df less
   // KMAX; Keenan-type F with order IARMAX.
-  common::portmanteau_tests(E.at(1), c.NOB, c.NAC, c.LAGQ, c.NHHQ, r.KMAX, r.KMAX, w.cv, w.rt, r.Q, r.IJQ, r.QQ,
-                            r.IJQQ);
-  common::keenan_test(E.at(1), c.NOB, c.IARMAX, w.cv, w.rt, r.F, r.NU1, r.NU2, r.IJF);
+  const common::Part<const double> res = common::part(E, 1, c.NOB);
+  common::portmanteau_tests(res, c.NAC, c.LAGQ, c.NHHQ, r.KMAX, r.KMAX, w.cv, w.rt, r.Q, r.IJQ, r.QQ, r.IJQQ);
+  common::keenan_test(res, c.IARMAX, w.cv, w.rt, r.F, r.NU1, r.NU2, r.IJF);
 
   // Estimated pi-weights of each regime (MA coefficients with their own
   // sign) and their squared distance from the true ones.

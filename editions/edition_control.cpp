@@ -9,6 +9,7 @@
 
 #include "common/control.hpp"
 #include "common/random.hpp"
+#include "common/runfiles.hpp"
 #include "common/textio.hpp"
 
 namespace editions {
@@ -41,8 +42,10 @@ void read_edition_control(const std::string& name, Edition ed, EditionControl& c
   else
     c.series = common::READ_FIELD(u, 72);
   c.line(7) = common::channel_line(u);
+  c.at7 = common::read_at(u);
   c.printout = common::READ_FIELD(u, 72);
   c.line(8) = common::channel_line(u);
+  c.at8 = common::read_at(u);
   common::CLOSE(u);
 
   c.NBIT = clamp_int(static_cast<long long>(c.NBIT1) + c.NBIT2);
@@ -138,6 +141,14 @@ std::string edition_control_error(const EditionControl& c, Edition ed) {
 void validate_edition_control(const EditionControl& c, Edition ed) {
   const std::string e = edition_control_error(c, ed);
   if (!e.empty()) common::io_error(common::Stmt::READ, common::BAD_CONTROL_VALUE, CONTROL_UNIT, c.file, e);
+}
+
+void check_edition_files(const EditionControl& c, Edition ed) {
+  common::RunFiles files;
+  files.input("control file", c.file);
+  if (ed == Edition::Duvelint) files.input("series file", c.series, c.at7);
+  files.output("printout", c.printout, c.at8);
+  files.check();
 }
 
 void write_edition_header(const EditionControl& c) {

@@ -32,6 +32,9 @@ void CORDAVEX() {
   // The fitness edition of one pass with two criteria and the coefficient
   // table; the genetic algorithm with the simpler mask mutation, silent.
   w->size(*c, gasetarma::SINGLE_PASS_FIT, gasetarma::PRUDEK_SIMPLE_MASK);
+  // The coefficient table of 5 regimes by 13 positions: the squared error
+  // reads COEF(2,2), COEF(2,3) and COEF(1,2) whatever NK, NP and NQ are.
+  w->est.size(CMAXREG, CORDAVEX_COEF_POSITIONS);
   const int ntot = c->NOB + CORDAVEX_BURN;
   common::Vec e(ntot, 0.0), y(ntot, 0.0), Z(c->NOB, 0.0);
 

@@ -329,9 +329,9 @@ TEST(StudyTallies, ThreeReplicationsAgreeWithAnIndependentCount) {
     run_replication(*c, *t, *w, *r);
     tally_replication(*c, w->y, *r, *tl);
     ASSERT_TRUE(r->valid);
-    const FitResult& F = w->fr;
-    const common::Mat& COEF = w->est.COEF;
-    const Vec& E = w->fw.E;
+    const FitResult& F = w->est.fr;
+    const common::Mat& COEF = w->est.est.COEF;
+    const Vec& E = w->est.fw.E;
     const int d = F.ND, k = F.K;
     Expected& x = want[{d, k}];
     x.n += 1;
@@ -394,7 +394,7 @@ TEST(StudyTallies, ThreeReplicationsAgreeWithAnIndependentCount) {
     x.qq += qq;
     if (c->NAC - km > 0 && qq > chi2(0.95, c->NAC - km)) x.qqrej += 1;
     x.f += r->F;  // the Keenan statistic itself is the library's; checked below
-    x.it += w->pout.ITLAST;
+    x.it += w->est.pout.ITLAST;
     if (d == c->ND90 && k == c->NHK) {
       ++truecount;
       if (std::fabs(F.R(1) - c->THRE90) < c->TOLER) ++ncorrect;
@@ -428,13 +428,13 @@ TEST(StudyTallies, ThreeReplicationsAgreeWithAnIndependentCount) {
       EXPECT_NEAR(T.D2(i).sum, x.d2sum[i], tol);
       for (int p = 1; p <= MAXORD; ++p) {
         auto it = x.ordar.find({i, p});
-        EXPECT_EQ(T.ORDAR(i, p), it == x.ordar.end() ? 0.0 : it->second);
+        EXPECT_EQ(T.AR.ORD(i, p), it == x.ordar.end() ? 0.0 : it->second);
         auto iq = x.ordma.find({i, p});
-        EXPECT_EQ(T.ORDMA(i, p), iq == x.ordma.end() ? 0.0 : iq->second);
+        EXPECT_EQ(T.MA.ORD(i, p), iq == x.ordma.end() ? 0.0 : iq->second);
         for (int lag = 1; lag <= MAXLAG; ++lag) {
           auto il = x.lagar.find({p, i, lag});
-          EXPECT_EQ(T.LAGCNTAR(p)(i, lag), il == x.lagar.end() ? 0.0 : il->second.first);
-          EXPECT_NEAR(T.LAGAR(p)(i, lag).sum, il == x.lagar.end() ? 0.0 : il->second.second, tol);
+          EXPECT_EQ(T.AR.CNT(p)(i, lag), il == x.lagar.end() ? 0.0 : il->second.first);
+          EXPECT_NEAR(T.AR.LAG(p)(i, lag).sum, il == x.lagar.end() ? 0.0 : il->second.second, tol);
         }
       }
     }

@@ -6,13 +6,13 @@
 
 namespace gasetarma {
 
-void DecodedModel::size(int MAXK, int MAXP, int MAXQ) {
-  const int k = MAXK > 1 ? MAXK : 1;
+void DecodedModel::size(int NK, int NP, int NQ) {
+  const int k = NK > 1 ? NK : 1;
   R.resize(k, 0.0);
   nxxp.resize(k, 0);
   nxxq.resize(k, 0);
-  LAGAR.resize(k, MAXP > 1 ? MAXP : 1, 0);
-  LAGMA.resize(k, MAXQ > 1 ? MAXQ : 1, 0);
+  LAGAR.resize(k, NP > 1 ? NP : 1, 0);
+  LAGMA.resize(k, NQ > 1 ? NQ : 1, 0);
 }
 
 void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls& C, DecodedModel& M,

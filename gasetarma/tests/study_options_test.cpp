@@ -11,6 +11,7 @@
 #include "common/random.hpp"
 #include "common/textio.hpp"
 #include "gasetarma/study.hpp"
+#include "gasetarma/tests/study_rig.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using namespace gasetarma;
 using common::Vec;
 
-const std::string kSmall = std::string(TEST_DATA_DIR) + "/brevolin_small.txt";
+using study_rig::kSmall;
 
 // An AR-only study in the style of a program built on the layer.
 constexpr StudyOptions AR_STUDY{.control_file = "ar.txt",
@@ -87,18 +88,13 @@ TEST(StudyOptions, DegreesOfFreedomRule) {
   auto c = std::make_unique<StudyControl>();
   read_control(kSmall, *c);
   auto t = std::make_unique<TrueModel>();
-  common::OPEN(PRINT_UNIT, dir + "/setup.out");
-  true_model_setup(*c, *t);
-  common::CLOSE(PRINT_UNIT);
+  study_rig::true_model(*c, *t, dir);
   auto w = std::make_unique<TestWork>();
   w->size(*c);
   // Strongly autocorrelated residuals and a fit with KMAX = 12 >= every lag:
   // less KMAX no test can be taken; with df = lag every one is.
   Vec E(c->NOB);
-  common::SEED2 s2;
-  common::SEEDSET(s2, 531919, 531977);
-  double prev = 0.0;
-  for (int s = 1; s <= c->NOB; ++s) E(s) = prev = 0.9 * prev + common::normal_deviate(s2);
+  study_rig::ar09_residuals(E, c->NOB);
   auto r = std::make_unique<ReplicationStats>();
   r->K = 1;
   r->NJ(1) = c->NOB;
@@ -121,9 +117,7 @@ TEST(StudyOptions, ReplicationInTheArEditionsWithProgress) {
   auto c = std::make_unique<StudyControl>();
   read_control(kSmall, *c);
   auto t = std::make_unique<TrueModel>();
-  common::OPEN(PRINT_UNIT, dir + "/setup.out");
-  true_model_setup(*c, *t);
-  common::CLOSE(PRINT_UNIT);
+  study_rig::true_model(*c, *t, dir);
   auto w = std::make_unique<StudyWork>();
   common::SEEDSET(w->seed2, 531919, 531977);
   w->size(*c, AR_STUDY);

@@ -19,6 +19,7 @@
 #include "common/random.hpp"
 #include "common/textio.hpp"
 #include "gasetarma/study.hpp"
+#include "gasetarma/tests/study_rig.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -26,19 +27,12 @@ namespace {
 using namespace gasetarma;
 using common::Vec;
 
-const std::string kSmall = std::string(TEST_DATA_DIR) + "/brevolin_small.txt";
+using study_rig::kSmall;
+using study_rig::true_model;
 
 void load_small(StudyControl& c) { read_control(kSmall, c); }
 
 std::vector<std::string> lines_of(const std::string& path) { return testsupport::records(testsupport::read_file(path)); }
-
-// The true model of the small control file with its critical values; the
-// four lines per regime of the critical values go to a scratch printout.
-void true_model(const StudyControl& c, TrueModel& t, const std::string& dir) {
-  common::OPEN(PRINT_UNIT, dir + "/setup.out");
-  true_model_setup(c, t);
-  common::CLOSE(PRINT_UNIT);
-}
 
 // ------------------------------------------------------------ control checks
 TEST(StudyControlChecks, MessageNamesLineRecordItemValueAndLimit) {
@@ -198,10 +192,7 @@ TEST(StudyResidualTests, D2TestAndPortmanteauEdges) {
   // Residuals with a strong lag-1 correlation, so that Q rejects when the
   // test can be taken.
   Vec E(c->NOB);
-  common::SEED2 s2;
-  common::SEEDSET(s2, 531919, 531977);
-  double prev = 0.0;
-  for (int s = 1; s <= c->NOB; ++s) E(s) = prev = 0.9 * prev + common::normal_deviate(s2);
+  study_rig::ar09_residuals(E, c->NOB);
 
   struct Case {
     const char* what;

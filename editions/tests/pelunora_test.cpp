@@ -16,6 +16,7 @@
 #include "common/textio.hpp"
 #include "editions/pelunora_study.hpp"
 #include "gasetarma/study.hpp"
+#include "editions/tests/edition_run.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -25,27 +26,11 @@ using testsupport::records;
 std::string read(const std::string& p) { return testsupport::read_file(p); }
 const std::string kSmall = std::string(TEST_DATA_DIR) + "/pelunora_small.txt";
 
-std::string replace_line(const std::string& text, int line, const std::string& with) {
-  std::vector<std::string> L = records(text);
-  L.at(line - 1) = with;
-  std::string out;
-  for (const auto& l : L) out += l + "\n";
-  return out;
-}
-
-struct ProgRun {
-  testsupport::RunResult r;
-  std::vector<std::string> L;
-  std::string dir;
-};
+using edition_test::ProgRun;
+using edition_test::replace_line;
 
 ProgRun run_pelunora(const std::string& name, const std::string& control) {
-  ProgRun run;
-  run.dir = testsupport::scratch_dir(name);
-  testsupport::write_file(run.dir + "/pelunora.txt", control);
-  run.r = testsupport::run_in(run.dir, "pelunora");
-  if (testsupport::file_exists(run.dir + "/small.out")) run.L = records(read(run.dir + "/small.out"));
-  return run;
+  return edition_test::run_edition(name, "pelunora", {{"pelunora.txt", control}}, "small.out");
 }
 
 TEST(PelunoraRun, BannerConsoleLinesAROnlyCellsAndResultFiles) {
@@ -130,14 +115,8 @@ TEST(PelunoraBadInput, DelaysBeyondNplagAreRejectedBeforeAnyOutput) {
   const ProgRun ok = run_pelunora("pelunora-nplag-ok", replace_line(control, 1, "150 10 12 2 3 1 1"));
   EXPECT_EQ(ok.r.status, 0) << ok.r.err;
   const ProgRun run = run_pelunora("pelunora-nplag", replace_line(control, 1, "150 10 12 2 4 1 1"));
-  EXPECT_EQ(run.r.status, 1);
-  EXPECT_EQ(run.r.out, "");
-  EXPECT_NE(run.r.err.find("run-time error F6504: READ(pelunora.txt)"), std::string::npos) << run.r.err;
-  EXPECT_NE(run.r.err.find("line 1, record 1: item NDYP = 4 is outside its limit NDYP <= NPLAG = 3"),
-            std::string::npos)
-      << run.r.err;
-  for (const char* f : {"small.out", "small_d2.txt", "small_q.txt", "small_qq.txt", "small_f.txt"})
-    EXPECT_FALSE(testsupport::file_exists(run.dir + "/" + f)) << f;
+  edition_test::expect_rejected(run, "pelunora.txt", "line 1, record 1", "NDYP = 4", "NDYP <= NPLAG = 3",
+                                {"small.out", "small_d2.txt", "small_q.txt", "small_qq.txt", "small_f.txt"});
 }
 
 // ------------------------------------------------------------ one replication

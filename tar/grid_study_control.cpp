@@ -1,0 +1,137 @@
+// The control files "fenmoro.txt" and "marquent.txt": reading record by
+// record with the checks of each record's values, and the printout header.
+#include <string>
+
+#include "common/control.hpp"
+#include "common/distributions.hpp"
+#include "common/textio.hpp"
+#include "tar/control_checks.hpp"
+#include "tar/grid_search.hpp"
+#include "tar/grid_study.hpp"
+
+namespace tar {
+
+namespace {
+
+using common::check_range;
+using common::reject;
+
+std::string num(long v) { return std::to_string(v); }
+
+}  // namespace
+
+void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
+  using common::range;
+  using common::READ;
+  const int u = CONTROL_UNIT;
+  c.marquent = marquent;
+  c.file = name;
+  common::OPEN(u, name);
+
+  // record 1
+  if (marquent)
+    READ(u, {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM, c.MHM});
+  else
+    READ(u, {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM});
+  check_range(u, "NOB", c.NOB, 1, MAXSERIES);
+  check_range(u, "NAC", c.NAC, 0, MAXNAC);
+  if (c.ND < 1) reject(u, "ND", c.ND, "below 1 (the threshold variable is x(t-ND))");
+  if (c.NK != 2) reject(u, "NK", c.NK, "is not 2 (the study estimates two regimes)");
+  check_range(u, "NP", c.NP, 0, MAXCOEF - 1);
+  if (c.NM < c.ND) reject(u, "NM", c.NM, "below ND = " + num(c.ND));
+  if (c.NM < c.NP) reject(u, "NM", c.NM, "below NP = " + num(c.NP));
+  if (static_cast<long>(c.NOB) - c.NM <= c.NAC)
+    reject(u, "NM", c.NM, "leaves NOB - NM = " + num(static_cast<long>(c.NOB) - c.NM) + " not above NAC = " + num(c.NAC));
+  if (marquent) {
+    if (c.MHM < c.NP) reject(u, "MHM", c.MHM, "below NP = " + num(c.NP));
+    if (c.MHM > c.NM) reject(u, "MHM", c.MHM, "above NM = " + num(c.NM));
+    if (static_cast<long>(c.NOB) - c.MHM <= c.NM)
+      reject(u, "MHM", c.MHM, "leaves NOB - MHM not above NM = " + num(c.NM));
+  }
+
+  // record 2
+  READ(u, {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG});
+  if (!marquent && c.ISEVEN < 1) reject(u, "ISEVEN", c.ISEVEN, "below 1 (number of candidates)");
+  if (c.NP + c.iconst() < 1)
+    reject(u, "ICFLAG", c.ICFLAG, "with NP = 0 leaves no coefficient to estimate (NP + intercept below 1)");
+  if (marquent && c.MHM + c.iconst() > MAXTWOSIDED)
+    reject(u, "MHM", c.MHM, "with the intercept exceeds " + num(MAXTWOSIDED) + " coefficients");
+
+  // record 3
+  READ(u, {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA});
+  if (c.MCIT < 0) reject(u, "MCIT", c.MCIT, "below 0");
+  if (c.NSCART < 0) reject(u, "NSCART", c.NSCART, "below 0");
+  if (static_cast<long>(c.NSCART) + c.NOB > MAXSERIES)
+    reject(u, "NSCART", c.NSCART, "with NOB = " + num(c.NOB) + " exceeds " + num(MAXSERIES) + " values (NSCART+NOB)");
+  if (!(c.VARE > 0.0)) reject_real(u, "VARE", c.VARE, "not above 0");
+  if (c.NREGP1 != 3) reject(u, "NREGP1", c.NREGP1, "is not 3 (the study simulates two true regimes)");
+  check_range(u, "NOPXA", c.NOPXA, 2, 2 * MAXCOEF);
+  if (c.NOPXA % (c.NREGP1 - 1) != 0)
+    reject(u, "NOPXA", c.NOPXA, "is not a multiple of NREGP1 - 1 = " + num(c.NREGP1 - 1));
+
+  // records 4, 5
+  READ(u, {range(c.RXA, 1, c.NREGP1)});
+  READ(u, {range(c.PXA, 1, c.NOPXA)});
+
+  // record 6
+  READ(u, {c.TOLER, c.ALPHA});
+  if (!(c.ALPHA > 0.0 && c.ALPHA < 1.0)) reject_real(u, "ALPHA", c.ALPHA, "outside 0 < ALPHA < 1");
+  for (int df = 1; df <= (c.NAC > 1 ? c.NAC : 1); ++df) {
+    // CHISQQ refuses some levels (it then gives -1, and every statistic would
+    // count as a rejection).
+    int f1 = 0, f2 = 0;
+    const double g = common::LGAMSTIR(df / 2.0, f1);
+    common::CHISQQ(1.0 - c.ALPHA, df, g, f2);
+    if (f2 != 0) reject_real(u, "ALPHA", c.ALPHA, "gives no chi-square quantile at 1 - ALPHA");
+  }
+
+  // records 7, 8
+  READ(u, {c.NHHQ});
+  check_range(u, "NHHQ", c.NHHQ, 0, MAXNHHQ);
+  READ(u, {range(c.LAGQ, 1, c.NHHQ)});
+  for (int p = 1; p <= c.NHHQ; ++p)
+    check_range(u, "LAGQ(" + num(p) + ")", c.LAGQ(p), 1, c.NAC);
+
+  // records 9 .. 12
+  READ(u, {range(c.D2CRIT, 1, c.NK)});
+  READ(u, {c.iseed1, c.iseed2, c.ix, c.iy, c.iz});
+  READ(u, {c.iprint});
+  c.printout = common::READ_FIELD(u, 72);
+  common::CLOSE(u);
+}
+
+void write_grid_header(const GridControl& c) {
+  using common::out_range;
+  using common::WRITE;
+  using common::WRITE_FREE;
+  const int o = PRINT_UNIT;
+  if (c.marquent) {
+    WRITE(o, "(' ','MARQUENT (mainpgm) February 2004',/,' ','Estimate of 2-regimes SSETAR model - Setarma comparison')");
+    WRITE(o, "(' ','NOB,NAC,ND,NK,NP,MSPAN,NM,MHM= ',/,' ',8I7)",
+          {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM, c.MHM});
+  } else {
+    WRITE(o, "(' ','FENMORO (mainpgm) December 2002',/,' ','Estimate of 2-regimes TAR model - Setarma comparison')");
+    WRITE(o, "(' ','NOB,NAC,ND,NK,NP,MSPAN,NM= ',/,' ',7I7)", {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM});
+  }
+  WRITE(o, "(' ','ISEVEN,CHC,ICRI,ICFLAG',I2,F10.4,2I2)", {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG});
+  WRITE_FREE(o, {"iseed1, iseed2, ix, iy, iz"});
+  WRITE(o, "(' ',5I10)", {c.iseed1, c.iseed2, c.ix, c.iy, c.iz});
+  WRITE_FREE(o, {"MCIT, NSCART, IMODEL, VARE, NREGP1, NOPXA"});
+  WRITE(o, "(' ',2I8,I3,F10.4,I4,I5)", {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA});
+  WRITE_FREE(o, {"(RXA(I), I =1 , NREGP1)"});
+  WRITE(o, "(' ',10F7.4)", {out_range(c.RXA, 1, c.NREGP1)});
+  WRITE_FREE(o, {"(PXA(I), I =1 , NOPXA)"});
+  WRITE(o, "(' ',10F7.4)", {out_range(c.PXA, 1, c.NOPXA)});
+  WRITE_FREE(o, {"TOLER ", c.TOLER});
+  WRITE_FREE(o, {"ALPHA ", c.ALPHA});
+  WRITE_FREE(o, {c.NHHQ, " lag test Q"});
+  WRITE(o, "(' ',10I7)", {out_range(c.LAGQ, 1, c.NHHQ)});
+  WRITE_FREE(o, {"critical values test d2 for regime "});
+  WRITE(o, "(' ',7F10.4)", {out_range(c.D2CRIT, 1, c.NK)});
+  WRITE(o, "(' ','data printout file')");
+  WRITE(o, "(' ',A72)", {c.printout});
+  WRITE(o, "(' ','stampa serie originale e stimata iprint ',I6)", {c.iprint});
+  WRITE(o, "(' ','//')");
+}
+
+}  // namespace tar

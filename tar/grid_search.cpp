@@ -205,25 +205,59 @@ void build_tables(const Problem& p, SearchWork& w) {
 // Sums of the table entries (k regressors) over the rows t = NM+1..tlast of
 // the two regimes of candidate r, in increasing t (the order of LSQFIT's
 // sums): regime 1 at acc, regime 2 at acc + sum_width(k); n[0], n[1] rows.
-void sum_tables(const Problem& p, double r, const double* table, int k, int tlast, double* acc, int* n) {
-  const int sw = sum_width(k), rw = row_width(k);
-  double* a1 = acc;
-  double* a2 = acc + sw;
-  for (int q = 0; q < 2 * sw; ++q) acc[q] = 0.0;
-  int n1 = 0, n2 = 0;
+//
+// Every row adds to both regimes' sums, the other regime's term masked to
+// a zero (0 times the term, +0.0 or -0.0): a sum that starts at +0.0 never
+// becomes -0.0, and x + 0.0 = x + (-0.0) = x for every other x, so the
+// masked terms change no bit; in exchange the sums stay in registers and the
+// rows need no branch. Used while the sums of both regimes fit in registers
+// (up to 3 regressors); wider rows add to the chosen regime's sums in memory.
+template <int SW>
+void sum_rows_fixed(const Problem& p, double r, const double* table, int rw, int tlast, double* acc, int& n2) {
+  double a1[SW], a2[SW];
+  for (int q = 0; q < SW; ++q) a1[q] = a2[q] = 0.0;
+  int up_rows = 0;
   const double* row = table;
   for (int t = p.NM + 1; t <= tlast; ++t, row += rw) {
-    double* a;
-    if (p.x(t - p.ND) <= r) {
-      a = a1;
-      ++n1;
-    } else {
-      a = a2;
-      ++n2;
+    const int up = p.x(t - p.ND) > r;
+    up_rows += up;
+    const double m2 = static_cast<double>(up), m1 = 1.0 - m2;
+    for (int q = 0; q < SW; ++q) {
+      const double v = row[q];
+      a1[q] += v * m1;
+      a2[q] += v * m2;
     }
+  }
+  for (int q = 0; q < SW; ++q) {
+    acc[q] = a1[q];
+    acc[SW + q] = a2[q];
+  }
+  n2 = up_rows;
+}
+
+void sum_rows_any(const Problem& p, double r, const double* table, int sw, int rw, int tlast, double* acc, int& n2) {
+  for (int q = 0; q < 2 * sw; ++q) acc[q] = 0.0;
+  int up_rows = 0;
+  const double* row = table;
+  for (int t = p.NM + 1; t <= tlast; ++t, row += rw) {
+    const int up = p.x(t - p.ND) > r;
+    double* a = acc + up * sw;
+    up_rows += up;
     for (int q = 0; q < sw; ++q) a[q] += row[q];
   }
-  n[0] = n1;
+  n2 = up_rows;
+}
+
+void sum_tables(const Problem& p, double r, const double* table, int k, int tlast, double* acc, int* n) {
+  const int sw = sum_width(k), rw = row_width(k);
+  int n2 = 0;
+  switch (k) {
+    case 1: sum_rows_fixed<3>(p, r, table, rw, tlast, acc, n2); break;
+    case 2: sum_rows_fixed<6>(p, r, table, rw, tlast, acc, n2); break;
+    case 3: sum_rows_fixed<10>(p, r, table, rw, tlast, acc, n2); break;
+    default: sum_rows_any(p, r, table, sw, rw, tlast, acc, n2); break;
+  }
+  n[0] = (tlast - p.NM) - n2;
   n[1] = n2;
 }
 
@@ -251,33 +285,32 @@ bool fit_fast(const Problem& p, double r, SearchWork& w) {
     w.mc(c) = m;
   }
   // Residuals, SSR and SST of both regimes in one pass, each in row order.
-  const double ybar1 = acc[0] / n[0], ybar2 = acc[sw] / n[1];
+  const double ybar[2] = {acc[0] / n[0], acc[sw] / n[1]};
   double ssr1 = 0.0, ssr2 = 0.0, sst1 = 0.0, sst2 = 0.0;
-  double* res1 = w.cres(1).data();
-  double* res2 = w.cres(2).data();
-  const double* b1 = &w.bc(1, 1);
-  const double* b2 = &w.bc(2, 1);
-  const int ld = w.bc.rows();  // bc(c, j) at stride ld along j
+  double* res[2] = {w.cres(1).data(), w.cres(2).data()};
+  int fill[2] = {0, 0};
+  double bb[2][MAXCOEF];
+  for (int c = 0; c < 2; ++c)
+    for (int j = 0; j < p.ncol; ++j) bb[c][j] = w.bc(c + 1, j + 1);
   const int rw = row_width(p.ncol);
   const double* row = w.prod.data();
-  int i1 = 0, i2 = 0;
   for (int t = p.NM + 1; t <= p.NOB; ++t, row += rw) {
     const double y = row[0];
     const double* reg = row + sw;
-    const bool lower = p.x(t - p.ND) <= r;
-    const double* b = lower ? b1 : b2;
+    const int c = p.x(t - p.ND) > r;
+    const double* b = bb[c];
     double f = 0.0;
-    for (int j = 0; j < p.ncol; ++j) f += reg[j] * b[j * ld];
+    for (int j = 0; j < p.ncol; ++j) f += reg[j] * b[j];
     const double e = y - f;
-    if (lower) {
-      res1[i1++] = e;
-      ssr1 += e * e;
-      sst1 += (y - ybar1) * (y - ybar1);
-    } else {
-      res2[i2++] = e;
-      ssr2 += e * e;
-      sst2 += (y - ybar2) * (y - ybar2);
-    }
+    res[c][fill[c]++] = e;
+    // Both regimes' sums in registers, the other regime's term masked to a
+    // zero (see sum_rows_fixed).
+    const double m2 = static_cast<double>(c), m1 = 1.0 - m2;
+    const double e2 = e * e, d = y - ybar[c], d2 = d * d;
+    ssr1 += e2 * m1;
+    ssr2 += e2 * m2;
+    sst1 += d2 * m1;
+    sst2 += d2 * m2;
   }
   w.ssr(1) = ssr1;
   w.ssr(2) = ssr2;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 #include <string>
 
+#include "common/capacity.hpp"
 #include "common/distributions.hpp"
 #include "common/lsq.hpp"
 #include "common/numeric.hpp"
@@ -34,7 +34,7 @@ void PSIWTS(const Vec& A, int /*NA*/, Vec& W, int M, double S, double W1) {
 }
 
 void D2Work::resize(int ld, int ldb) {
-  for (Vec* v : {&VPHI, &YNVPHI, &VTHE, &YNVTHE, &Pweio, &W1, &W2, &ROW}) v->resize(ld);
+  for (Vec* v : {&VPHI, &YNVPHI, &VTHE, &YNVTHE, &Pweio, &W1, &W2}) v->resize(ld);
   for (Mat* m : {&XMATDE, &XLN, &XILN, &BMAT, &DELTAN, &WORK}) m->resize(ld, ld);
   XMCOV.resize(ldb, ldb);
   OMEGA.resize(ldb, ldb);
@@ -61,62 +61,34 @@ double trace(const Mat& A, int n) {
   return t;
 }
 
-// Printout of the d2 program: a vector of n values, seven a line.
-void print_vec(int unit, const Vec& v, int n) {
-  if (n > 0) {
-    WRITE(unit, "(' ',7F10.4)", {out_range(v, 1, n)});
-  } else {
-    WRITE(unit, "(' ',7F10.4)");
-  }
-}
-
-// A matrix by rows: one WRITE of the `cols` elements of each of `rows` rows.
-void print_mat(int unit, const char* heading, const Mat& A, int rows, int cols, Vec& row) {
-  WRITE(unit, heading);
-  for (int i = 1; i <= rows; ++i) {
-    for (int j = 1; j <= cols; ++j) row(j) = A(i, j);
-    print_vec(unit, row, cols);
-  }
-}
-
-void print_sep(int unit) { WRITE(unit, "(' ','//')"); }
-
-// A call that would reach outside the arrays lent ends the run with a message
-// naming the routine, the item, its value and its limits (the program's entry
-// wrapper turns the exception into the run-time error report).
+// A call that would reach outside the arrays lent ends the run with the
+// run-time error report naming the routine, the item, its value and its
+// limits.
 void check_call(const char* routine, const char* item, int value, int lo, int hi) {
   if (value >= lo && value <= hi) return;
-  throw std::length_error(std::string(routine) + ": " + item + " = " + std::to_string(value) +
-                          " outside its limits " + std::to_string(lo) + ".." + std::to_string(hi));
+  limits_fail(routine, item, value, lo, hi);
 }
 
 }  // namespace
 
 void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, double ALPHA,
                        double C0, double SG, const D2Options& opt, D2Work& w, D2Result& r) {
-  const int u = opt.unit;
-  const bool tr = opt.trace;
+  D2Observer none;
+  D2Observer& obs = opt.observer != nullptr ? *opt.observer : none;
+  const bool observed = opt.observer != nullptr;
   const int NPQ = P + Q;
   int istat = 0;  // status of the two inversions: kept, not examined
 
-  const char* name = tr ? "VANTIK" : "WCHIPCT";
+  const char* name = opt.routine;
   const int ld = w.ld();
   const int big = std::numeric_limits<int>::max();
   check_call(name, "M", M, 1, ld);
   check_call(name, "P", P, 0, ld - 1);
   check_call(name, "Q", Q, 0, ld);
   check_call(name, "P + Q", NPQ, 0, std::min(ld, w.ldb()));
-  check_call(name, "length of PHI", PHI.hi(), tr ? std::max(M - 1, P) : M - 1, big);
-  check_call(name, "length of THETA", THETA.hi(), tr ? std::max(M - 1, Q) : M - 1, big);
-
-  if (tr) {
-    WRITE(u, "(' ','Enter VANTIK ...')");
-    WRITE(u, "(' ','PHI ')");
-    print_vec(u, PHI, P);
-    WRITE(u, "(' ','THETA ')");
-    print_vec(u, THETA, Q);
-    print_sep(u);
-  }
+  check_call(name, "length of PHI", PHI.hi(), observed ? std::max(M - 1, P) : M - 1, big);
+  check_call(name, "length of THETA", THETA.hi(), observed ? std::max(M - 1, Q) : M - 1, big);
+  obs.enter(PHI, P, THETA, Q);
 
   // AR part of the design: VPHI, the inverse of the AR polynomial, AR columns.
   w.VPHI(1) = -1.0;
@@ -126,14 +98,7 @@ void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, do
     for (int i = 1; i <= M; ++i) w.XMATDE(i, j) = 0.0;
   for (int L = 1; L <= P; ++L)
     for (int h = L + 1; h <= M; ++h) w.XMATDE(h, L) = w.YNVPHI(h - L);
-  if (tr) {
-    WRITE(u, "(' ','VPHI ')");
-    print_vec(u, w.VPHI, M);
-    WRITE(u, "(' ','YNVPHI ')");
-    print_vec(u, w.YNVPHI, M);
-    print_mat(u, "(' ','XMATDE ')", w.XMATDE, M, M, w.ROW);
-    print_sep(u);
-  }
+  obs.ar_part(w, M);
 
   // MA part: VTHE, the inverse of the MA polynomial, MA columns.
   w.VTHE(1) = 1.0;
@@ -141,14 +106,7 @@ void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, do
   PSIWTS(THETA, Q, w.YNVTHE, M, SG, C0);
   for (int j = 1; j <= Q; ++j)
     for (int h = j + 1; h <= M; ++h) w.XMATDE(h, P + j) = -w.YNVTHE(h - j);
-  if (tr) {
-    WRITE(u, "(' ','VTHE ')");
-    print_vec(u, w.VTHE, M);
-    WRITE(u, "(' ','YNVTHE ')");
-    print_vec(u, w.YNVTHE, M);
-    print_mat(u, "(' ','XMATDE ')", w.XMATDE, M, M, w.ROW);
-    print_sep(u);
-  }
+  obs.ma_part(w, M);
 
   // Information matrix and its inverse.
   for (int i = 1; i <= NPQ; ++i) {
@@ -158,21 +116,15 @@ void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, do
       w.XMCOV(i, k) = s;
     }
   }
-  if (tr) print_mat(u, "(' ','XMCOV ')", w.XMCOV, NPQ, NPQ, w.ROW);
+  obs.information(w, NPQ);
   INVCPIV(w.XMCOV, NPQ, TINY, istat, w.W1, w.W2, w.IP, w.JP);
+  obs.inverted(w, NPQ, opt.NOB);
   if (opt.NOB > 0) {
-    if (tr) {
-      print_mat(u, "(' ','inv(XMCOV) ')", w.XMCOV, NPQ, NPQ, w.ROW);
-      WRITE(u, "(' ','NOB ',I6)", {opt.NOB});
-    }
     const double nob = static_cast<double>(opt.NOB);
     for (int k = 1; k <= NPQ; ++k)
       for (int i = 1; i <= NPQ; ++i) w.XMCOV(i, k) = w.XMCOV(i, k) / nob;
-    if (tr) print_mat(u, "(' ','inv(XMCOV)/NOB ')", w.XMCOV, NPQ, NPQ, w.ROW);
-  } else if (tr) {
-    print_mat(u, "(' ','inv(XMCOV) ')", w.XMCOV, NPQ, NPQ, w.ROW);
   }
-  if (tr) print_sep(u);
+  obs.scaled(w, NPQ, opt.NOB);
 
   // XLN: lower-triangular Toeplitz matrix of VTHE; XILN its inverse.
   for (int k = 1; k <= M; ++k)
@@ -180,11 +132,7 @@ void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, do
   for (int k = 1; k <= M; ++k)
     for (int h = 1; h <= M; ++h) w.XILN(h, k) = w.XLN(h, k);
   INVCPIV(w.XILN, M, TINY, istat, w.W1, w.W2, w.IP, w.JP);
-  if (tr) {
-    print_mat(u, "(' ','Lenne->XLN ')", w.XLN, M, M, w.ROW);
-    print_mat(u, "(' ','ILenne->XILN ')", w.XILN, M, M, w.ROW);
-    print_sep(u);
-  }
+  obs.toeplitz(w, M);
 
   // Pweio = XILN VPHI: -1 and the first M - 1 pi-weights.
   for (int i = 1; i <= M; ++i) {
@@ -197,12 +145,7 @@ void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, do
     for (int i = 1; i <= M; ++i) w.BMAT(i, j) = 0.0;
   for (int L = 1; L <= P; ++L)
     for (int i = 1; i <= M; ++i) w.BMAT(i, L) = w.XILN(i, L + 1);
-  if (tr) {
-    WRITE(u, "(' ','Pweio ')");
-    print_vec(u, w.Pweio, M);
-    print_mat(u, "(' ','BMAT after autoregression ')", w.BMAT, M, M, w.ROW);
-    WRITE(u, "(' ','Building BMAT : MA part ')");
-  }
+  obs.bmat_ar(w, M);
   // BMAT, MA columns: -(XILN DELTAN) Pweio with DELTAN the shift by j.
   for (int j = 1; j <= Q; ++j) {
     for (int c = 1; c <= M; ++c)
@@ -219,16 +162,9 @@ void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, do
       for (int c = 1; c <= M; ++c) s = s + w.WORK(i, c) * w.Pweio(c);
       w.BMAT(i, P + j) = s;
     }
-    if (tr) {
-      WRITE(u, "(' ','MA param n. ',I5)", {j});
-      print_mat(u, "(' ','DELTAN ')", w.DELTAN, M, M, w.ROW);
-      print_mat(u, "(' ','BMAT in progress ... ')", w.BMAT, M, M, w.ROW);
-    }
+    obs.bmat_ma(w, M, j);
   }
-  if (tr) {
-    print_mat(u, "(' ','BMAT ')", w.BMAT, M, M, w.ROW);
-    print_sep(u);
-  }
+  obs.bmat(w, M);
 
   // OMEGA = BMAT' BMAT times the (divided) inverse of XMCOV.
   for (int i = 1; i <= NPQ; ++i) {
@@ -238,7 +174,6 @@ void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, do
       w.WORK(i, k) = s;
     }
   }
-  if (tr) print_mat(u, "(' ','transpose(BMAT) BMAT ')", w.WORK, NPQ, NPQ, w.ROW);
   for (int i = 1; i <= NPQ; ++i) {
     for (int k = 1; k <= NPQ; ++k) {
       double s = 0.0;
@@ -247,23 +182,13 @@ void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, do
     }
   }
   r.TR1 = trace(w.OMEGA, NPQ);
-  if (tr) {
-    print_mat(u, "(' ','OMEGA = transpose(BMAT) BMAT XMCOV')", w.OMEGA, NPQ, NPQ, w.ROW);
-    WRITE(u, "(' ','tr(OMEGA) ',F12.6)", {r.TR1});
-  }
+  obs.omega(w, NPQ, r);
   matmul(w.OMEGA, w.OMEGA, w.WORK, NPQ);
   r.TR2 = trace(w.WORK, NPQ);
-  if (tr) {
-    print_mat(u, "(' ','OMEGA^2')", w.WORK, NPQ, NPQ, w.ROW);
-    WRITE(u, "(' ','tr(OMEGA^2) ',F12.6)", {r.TR2});
-  }
+  obs.omega2(w, NPQ, r);
   matmul(w.WORK, w.OMEGA, w.DELTAN, NPQ);
   r.TR3 = trace(w.DELTAN, NPQ);
-  if (tr) {
-    print_mat(u, "(' ','OMEGA^3')", w.DELTAN, NPQ, NPQ, w.ROW);
-    WRITE(u, "(' ','tr(OMEGA^3) ',F12.6)", {r.TR3});
-    print_sep(u);
-  }
+  obs.omega3(w, NPQ, r);
 
   // Three-cumulant chi-square approximation and its (1 - ALPHA)-quantile.
   const double cdiv = static_cast<double>(opt.CDIV);
@@ -276,16 +201,12 @@ void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, do
   r.PPOINT = 1.0 - ALPHA;
   r.PCTL = r.AHAT * CHISQQ(r.PPOINT, r.XNU, r.GGGG, ifault) + r.BHAT;
 
-  WRITE(u, "(' ','AHAT,BHAT,XNU,HHNI2,GGGG,ALPHA,PPOINT ')");
-  if (tr) {
-    WRITE(u, "(' ',7F10.4)", {r.AHAT, r.BHAT, r.XNU, r.HHNI2, r.GGGG, ALPHA, r.PPOINT});
-    WRITE(u, "(' ','Percentile ',F12.6)", {r.PCTL});
-    print_sep(u);
-    WRITE(u, "(' ','Exit VANTIK ...')");
-  } else {
+  if (!obs.result(r, ALPHA)) {
+    const int u = opt.unit;
+    WRITE(u, D2_RESULT_HEADING);
     WRITE(u, "(' ',2D12.4,2F10.4,D12.4,2F6.2)", {r.AHAT, r.BHAT, r.XNU, r.HHNI2, r.GGGG, ALPHA, r.PPOINT});
     WRITE(u, "(' ','Percentile ',D14.5)", {r.PCTL});
-    print_sep(u);
+    WRITE(u, "(' ','//')");
   }
 }
 

@@ -41,7 +41,6 @@ struct D2Work {
   Mat XMCOV, OMEGA;                        // ldb x ldb (XMCOV ends inverted)
   Vec W1, W2;                              // work of INVCPIV (ld)
   IVec IP, JP;
-  Vec ROW;                                 // one printed matrix row (ld)
 
   D2Work() = default;
   D2Work(int ld, int ldb) { resize(ld, ldb); }
@@ -58,31 +57,69 @@ struct D2Result {
   double PCTL = 0;                   // the (1 - ALPHA)-quantile: the critical value
 };
 
+// Observer of the d2 construction, called at the end of each of its stages
+// with the arrays built so far (the d2 program prints them all). Every stage
+// has a default that does nothing.
+class D2Observer {
+ public:
+  virtual ~D2Observer() = default;
+  // Before anything is built.
+  virtual void enter(const Vec& /*PHI*/, int /*P*/, const Vec& /*THETA*/, int /*Q*/) {}
+  // VPHI, YNVPHI and the AR columns of XMATDE (M rows).
+  virtual void ar_part(const D2Work& /*w*/, int /*M*/) {}
+  // VTHE, YNVTHE and the whole of XMATDE.
+  virtual void ma_part(const D2Work& /*w*/, int /*M*/) {}
+  // XMCOV = XMATDE'XMATDE (NPQ x NPQ), before and after its inversion.
+  virtual void information(const D2Work& /*w*/, int /*NPQ*/) {}
+  virtual void inverted(const D2Work& /*w*/, int /*NPQ*/, int /*NOB*/) {}
+  // XMCOV after the division by NOB (only called when NOB > 0), or as it is.
+  virtual void scaled(const D2Work& /*w*/, int /*NPQ*/, int /*NOB*/) {}
+  // XLN and its inverse XILN.
+  virtual void toeplitz(const D2Work& /*w*/, int /*M*/) {}
+  // Pweio and the AR columns of BMAT.
+  virtual void bmat_ar(const D2Work& /*w*/, int /*M*/) {}
+  // MA column j of BMAT, with DELTAN the shift by j.
+  virtual void bmat_ma(const D2Work& /*w*/, int /*M*/, int /*j*/) {}
+  virtual void bmat(const D2Work& /*w*/, int /*M*/) {}
+  // WORK = BMAT'BMAT and OMEGA, then WORK = OMEGA^2, then DELTAN = OMEGA^3,
+  // with the traces so far in r.
+  virtual void omega(const D2Work& /*w*/, int /*NPQ*/, const D2Result& /*r*/) {}
+  virtual void omega2(const D2Work& /*w*/, int /*NPQ*/, const D2Result& /*r*/) {}
+  virtual void omega3(const D2Work& /*w*/, int /*NPQ*/, const D2Result& /*r*/) {}
+  // The final values. Returns false to have WCHIPCT's four lines written
+  // instead; true when the observer wrote the lines of its own.
+  virtual bool result(const D2Result& /*r*/, double /*ALPHA*/) { return false; }
+};
+
+// First line of the final values, in both printouts.
+inline constexpr const char* D2_RESULT_HEADING = "(' ','AHAT,BHAT,XNU,HHNI2,GGGG,ALPHA,PPOINT ')";
+
 // Editions of the construction.
 struct D2Options {
   int CDIV = 1;          // divisor of AHAT and BHAT (the callers pass 1)
   int NOB = 0;           // > 0: the inverted information matrix is divided by
                          // NOB before OMEGA is formed (the d2 program); 0: not
-  bool trace = false;    // true: every intermediate vector and matrix is
-                         // printed (the d2 program's printout, final values in
-                         // F formats); false: the four lines of WCHIPCT
-  int unit = 6;          // channel of the printout
+  D2Observer* observer = nullptr;  // sees every stage (the d2 program's trace);
+                                   // PHI and THETA then hold P and Q values
+  const char* routine = "WCHIPCT";  // named by the messages about the arrays lent
+  int unit = 6;          // channel of WCHIPCT's four lines
 };
 
 // The d2 construction (shared by WCHIPCT and the d2 program's VANTIK):
 // builds VPHI, YNVPHI, XMATDE, VTHE, YNVTHE, XMCOV (inverted with tolerance
 // TINY), XLN, XILN (its inverse), Pweio, BMAT, OMEGA and the traces, then
 // AHAT, BHAT, XNU and PCTL = AHAT * CHISQQ(1 - ALPHA, XNU, LGAMSTIR(XNU/2))
-// + BHAT, and prints on opt.unit. C0 is the first weight and SG the sign of
+// + BHAT; shows every stage to opt.observer and writes WCHIPCT's four lines
+// on opt.unit unless the observer writes its own final lines. C0 is the first weight and SG the sign of
 // both series inversions (PSIWTS). The status of the two inversions is kept
 // in a value of the routine's own that nobody reads: a singular XMCOV goes on
 // with the partly transformed matrix. Faults of LGAMSTIR and CHISQQ are not
 // examined (a CHISQQ fault makes the quantile -1.0, so PCTL = BHAT - AHAT).
 // A call that would reach outside the arrays lent (M outside 1..w.ld(), P
 // outside 0..w.ld()-1, Q below 0, P + Q above w.ld() or w.ldb(), PHI or THETA
-// shorter than M - 1 values, or than P or Q values when printed) throws
-// std::length_error naming the routine, the item, its value and its limits;
-// the program's entry wrapper reports it as a run-time error (status 1).
+// shorter than M - 1 values, or than P or Q values when observed) ends the run
+// with the run-time error report F6902 naming the routine, the item, its
+// value and its limits (common/capacity.hpp), status 1.
 // Calls within the arrays that break the requirements above (P + Q > M, say)
 // are computed as they stand.
 void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, double ALPHA,

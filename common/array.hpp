@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/capacity.hpp"
+
 namespace common {
 
 #ifdef SUITE_BOUNDS_CHECK
-[[noreturn]] inline void bounds_fail(const char* what, long i, long lo, long hi) {
-  std::fprintf(stderr, "index %s %ld outside %ld..%ld\n", what, i, lo, hi);
-  std::abort();
-}
+// bounds_fail (common/capacity.hpp): the run-time error report, status 1.
 #define SUITE_CHECK_INDEX(what, i, lo, hi) \
   do { if ((i) < (lo) || (i) > (hi)) ::common::bounds_fail(what, i, lo, hi); } while (0)
 #else
@@ -83,6 +82,59 @@ class Array2 {
   int r_ = 0, c_ = 0;
   std::vector<T> d_;
 };
+
+// A bounds-carrying view of n consecutive elements (a part of a vector, rows
+// of a matrix column), indexed 1..n, for handing a range to a routine or to
+// the text layer instead of a pointer and a count. part() and column() check
+// the range against the array in every build: a range outside it ends the
+// run with the program-fault report (common/capacity.hpp). An empty range
+// (last < first) is allowed anywhere.
+template <class T>
+class Part {
+ public:
+  Part() = default;
+  Part(T* p, int n) : p_(p), n_(n) {}
+  template <class U>
+  Part(const Part<U>& o) : p_(o.data()), n_(o.size()) {}  // Part<T> to Part<const T>
+  int size() const { return n_; }
+  T* data() const { return p_; }
+  T& operator()(int i) const { SUITE_CHECK_INDEX("i", i, 1, n_); return p_[i - 1]; }
+
+ private:
+  T* p_ = nullptr;
+  int n_ = 0;
+};
+
+namespace detail {
+template <class T, class A>
+Part<T> make_part(A& v, int first, int last) {
+  if (last < first) return {};
+  if (first < v.lo()) limits_fail("part", "first index", first, v.lo(), v.hi());
+  if (last > v.hi()) limits_fail("part", "last index", last, v.lo(), v.hi());
+  return {v.at(first), last - first + 1};
+}
+template <class T, class M>
+Part<T> make_column(M& m, int j, int first, int last) {
+  if (j < 1 || j > m.cols()) limits_fail("column", "column", j, 1, m.cols());
+  if (last < first) return {};
+  if (first < 1) limits_fail("column", "first row", first, 1, m.rows());
+  if (last > m.rows()) limits_fail("column", "last row", last, 1, m.rows());
+  return {m.col(j) + (first - 1), last - first + 1};
+}
+}  // namespace detail
+
+// v(first) .. v(last).
+template <class T>
+Part<T> part(Array1<T>& v, int first, int last) { return detail::make_part<T>(v, first, last); }
+template <class T>
+Part<const T> part(const Array1<T>& v, int first, int last) { return detail::make_part<const T>(v, first, last); }
+// m(first, j) .. m(last, j).
+template <class T>
+Part<T> column(Array2<T>& m, int j, int first, int last) { return detail::make_column<T>(m, j, first, last); }
+template <class T>
+Part<const T> column(const Array2<T>& m, int j, int first, int last) {
+  return detail::make_column<const T>(m, j, first, last);
+}
 
 using Vec = Array1<double>;
 using IVec = Array1<int>;

@@ -1,6 +1,21 @@
-// Rejection of a control value beyond a program's capacity: the run-time
-// error report of a READ, naming the file, the line, the item, its value and
-// the limit it breaks.
+// Rejection of a control value beyond a program's limits: the run-time error
+// report of a READ on the control file (F6504), status 1, in one style for
+// every program:
+//
+//   control file <file>, line <L>, record <R>: item <NAME> = <V> is outside its limit <LIMIT>
+//
+// (", record <R>" left out where the program does not name its records).
+// <LIMIT> is the condition the value breaks, written as a relation:
+// "1 <= NOB <= 5000", "NBIT1 >= 1", "K1 = K - 1 = 2", "NAC <= NOB - 1 = 99",
+// optionally followed by the reason in parentheses.
+//
+// Two ways to use it:
+// - a program that checks each value as it reads it calls check_range /
+//   check_min / reject on the control file's channel (its name and the line
+//   of the last record read are taken from the channel);
+// - a program that checks everything after reading (brevolin's study) fills
+//   a ControlChecks with the place of each record and calls raise(): the
+//   first failure is the one reported.
 #pragma once
 
 #include <string>
@@ -14,16 +29,74 @@ namespace common {
 // its item allows), for every program's checks of its control file.
 inline constexpr int BAD_CONTROL_VALUE = 6504;
 
-[[noreturn]] inline void reject(int unit, std::string_view item, long value, std::string_view limit) {
-  io_error(Stmt::READ, BAD_CONTROL_VALUE, unit, channel_name(unit),
-                   "line " + std::to_string(channel_line(unit)) + ", item " + std::string(item) +
-                       ": value " + std::to_string(value) + " " + std::string(limit));
-}
+// The value as the message shows it: integers in full, reals with 15
+// significant digits ("%.15g").
+std::string control_value(long long v);
+std::string control_value(double v);
+inline std::string control_value(int v) { return control_value(static_cast<long long>(v)); }
+inline std::string control_value(long v) { return control_value(static_cast<long long>(v)); }
 
-// Checks lo <= value <= hi.
-inline void check_range(int unit, std::string_view item, long value, long lo, long hi) {
-  if (value < lo || value > hi)
-    reject(unit, item, value, "outside its limits " + std::to_string(lo) + ".." + std::to_string(hi));
+// Limit texts: "lo <= ITEM <= hi" ("ITEM = lo" when lo = hi), "ITEM >= lo".
+std::string range_limit(std::string_view item, long long lo, long long hi);
+std::string min_limit(std::string_view item, long long lo);
+
+// The message (record "" leaves the record out).
+std::string control_message(std::string_view file, int line, std::string_view record, std::string_view item,
+                            std::string_view value, std::string_view limit);
+
+// The report of that message on `file`.
+[[noreturn]] void reject_control(std::string_view file, int line, std::string_view record, std::string_view item,
+                                 std::string_view value, std::string_view limit);
+
+// On the control file open on `unit`, at the line of its last record read.
+[[noreturn]] void reject(int unit, std::string_view record, std::string_view item, long long value,
+                         std::string_view limit);
+[[noreturn]] inline void reject(int unit, std::string_view item, long long value, std::string_view limit) {
+  reject(unit, "", item, value, limit);
 }
+// lo <= value <= hi, else the report with range_limit(item, lo, hi).
+void check_range(int unit, std::string_view record, std::string_view item, long long value, long long lo,
+                 long long hi);
+inline void check_range(int unit, std::string_view item, long long value, long long lo, long long hi) {
+  check_range(unit, "", item, value, lo, hi);
+}
+// value >= lo, else the report with min_limit(item, lo).
+void check_min(int unit, std::string_view record, std::string_view item, long long value, long long lo);
+
+// Checks of a control file after it was read: each failure names the place
+// set by at(); only the first failure is kept.
+class ControlChecks {
+ public:
+  explicit ControlChecks(std::string file) : file_(std::move(file)) {}
+  // The line and the record of the values checked next.
+  ControlChecks& at(int line, std::string record) {
+    line_ = line;
+    record_ = std::move(record);
+    return *this;
+  }
+  // A failure of `item` with `value` against `limit` (the first one is kept).
+  void fail(std::string_view item, long long value, std::string_view limit) { fail_text(item, control_value(value), limit); }
+  void fail(std::string_view item, int value, std::string_view limit) { fail(item, static_cast<long long>(value), limit); }
+  void fail(std::string_view item, double value, std::string_view limit) { fail_text(item, control_value(value), limit); }
+  void range(std::string_view item, long long value, long long lo, long long hi) {
+    if (value < lo || value > hi) fail(item, value, range_limit(item, lo, hi));
+  }
+  void min(std::string_view item, long long value, long long lo) {
+    if (value < lo) fail(item, value, min_limit(item, lo));
+  }
+  bool found() const { return found_; }
+  // The message of the first failure, "" when none.
+  const std::string& message() const { return message_; }
+  // The report of the first failure, if any (on the control file).
+  void raise() const;
+
+ private:
+  void fail_text(std::string_view item, const std::string& value, std::string_view limit);
+  std::string file_;
+  int line_ = 0;
+  std::string record_;
+  bool found_ = false;
+  std::string message_;
+};
 
 }  // namespace common

@@ -4,28 +4,39 @@
 //
 // Line ends: records written to files end with carriage return and line feed;
 // records written to the console (standard output) end with "\n". Reading
-// accepts CR LF and LF alone; lines of any length are read whole.
+// accepts CR LF and LF alone; a line may hold up to MAX_RECORD characters.
 // Console output is flushed at the end of every WRITE on it, before any read
-// of standard input, before a pause runs its command, and at exit.
+// of standard input, before a pause runs its command, and at exit; a console
+// that cannot be written ends the run (F6601 on WRITE(console)). File records
+// are buffered until FLUSH_ALL, a full buffer, a read of the channel or CLOSE.
+//
+// Messages: control characters of the texts they quote (file names, tokens)
+// are shown escaped (\r, \0, \x1b, ...).
 //
 // Numbers of the F run-time errors (report "run-time error F<n>: <STMT>(<file>)"):
 //   6401  OPEN: the file cannot be opened or created (or is a directory)
 //   6402  OPEN: blank name, no argument left and no answer on the console
 //   6403  a unit number outside 0..99, or a READ/WRITE on a unit not open
+//   6404  OPEN: an output of the run names a file that is also its input or
+//         another of its outputs (RunFiles, common/runfiles.hpp)
 //   6501  READ: end of file before the list is full
 //   6502  READ: not an integer constant where an integer item stands
 //   6503  READ: not a real constant where a real item stands
 //   6504  READ: a constant beyond the range of its item
 //   6505  READ: the system reports a read failure
+//   6506  READ: a line longer than MAX_RECORD characters (not a text file?)
 //   6601  WRITE: the system reports a write failure (disk full)
 //   6602  WRITE: an item does not suit its edit descriptor
 //   6603  a format text that cannot be used (WRITE, or READ of a run-time format)
 //   6604  a format with no data item while items remain
 //   6701  CLOSE: the system reports a failure when the file is closed
 //   6901  RUN(<program>): an exception escaped the program's body
+//   6902  RUN(<program>): a routine called beyond the arrays lent to it, an
+//         index outside its array (a fault of the program, not of its input)
 #pragma once
 
 #include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -39,15 +50,24 @@ namespace common {
 // The console is a channel of its own; it stays the console whatever files
 // are opened on other channels (5 and 6 included).
 inline constexpr int CONSOLE = -1;
+// Longest line a READ accepts (far above any real record).
+inline constexpr std::size_t MAX_RECORD = std::size_t{1} << 20;
 
 // Open channel `unit` on file `name` (trailing blanks removed). A missing file
 // is created empty; an existing one is read from its start, and the first
 // record written replaces its content. With `append`, writes go after the
 // last record. A blank name takes the next unused command-line argument, else
-// prompts on the console. Failure: run-time error ": OPEN(".
+// prompts on the console. Failure: run-time error ": OPEN(" (a name holding a
+// NUL character included). A READ that finds a file created empty by its OPEN
+// says so, with the working directory and the program.
 void OPEN(int unit, std::string_view name, bool append = false);
 // Close channel `unit` (flushing it). Closing a closed channel does nothing.
 void CLOSE(int unit);
+// Write every record held for every open file, and the console's, to the
+// system now (at the end of each replication of a study, or of each report
+// block), so that a run killed later keeps them. A failure (disk full) ends
+// the run with F6601 on the file's WRITE.
+void FLUSH_ALL();
 // Name of the file open on `unit` ("" when none): for messages.
 std::string channel_name(int unit);
 // Line number (1-based) of the last record read on `unit`: for messages.
@@ -56,14 +76,18 @@ int channel_line(int unit);
 
 // ---------------------------------------------------------------- reading
 // One item of a free-form READ list: a reference to an int, double or float,
-// or a counted range of a 1-based vector. Build with the constructors or with
-// range(v, first, last).
+// or a bounds-checked range of consecutive elements (common::Part: part of a
+// vector, rows of a matrix column). Build with the constructors, with
+// range(v, first, last) or with part()/column().
 class InItem {
  public:
   enum Kind : std::uint8_t { Int, Dbl, Flt };
   InItem(int& x) : kind_(Int), p_(&x), n_(1) {}
   InItem(double& x) : kind_(Dbl), p_(&x), n_(1) {}
   InItem(float& x) : kind_(Flt), p_(&x), n_(1) {}
+  InItem(Part<int> v) : kind_(Int), p_(v.data()), n_(v.size()) {}
+  InItem(Part<double> v) : kind_(Dbl), p_(v.data()), n_(v.size()) {}
+  InItem(Part<float> v) : kind_(Flt), p_(v.data()), n_(v.size()) {}
   InItem(Kind k, void* p, int n) : kind_(k), p_(p), n_(n) {}
   Kind kind() const { return kind_; }
   void* ptr() const { return p_; }
@@ -74,21 +98,20 @@ class InItem {
   int n_;
 };
 // v(first) .. v(last) as consecutive read items (last < first: no items).
-inline InItem range(IVec& v, int first, int last) {
-  return InItem(InItem::Int, last >= first ? v.at(first) : nullptr, last >= first ? last - first + 1 : 0);
-}
-inline InItem range(Vec& v, int first, int last) {
-  return InItem(InItem::Dbl, last >= first ? v.at(first) : nullptr, last >= first ? last - first + 1 : 0);
-}
-inline InItem range(FVec& v, int first, int last) {
-  return InItem(InItem::Flt, last >= first ? v.at(first) : nullptr, last >= first ? last - first + 1 : 0);
-}
+inline InItem range(IVec& v, int first, int last) { return part(v, first, last); }
+inline InItem range(Vec& v, int first, int last) { return part(v, first, last); }
+inline InItem range(FVec& v, int first, int last) { return part(v, first, last); }
 
 // Free-form READ of one record list from `unit` (CONSOLE reads standard
 // input). Starts at the next line, reads on over as many lines as the list
 // needs, skips the rest of its last line; an empty list consumes one line.
-// End of file or a bad constant: run-time error ": READ(".
+// End of file or a bad constant: run-time error ": READ(". When the list ran
+// on over several lines, the report also names the line where the record
+// began. `names` (one per item, separated by commas, e.g. "NOB, NAC, PHI")
+// are shown beside the item numbers; a range's element is shown with its
+// position in the range, PHI(2).
 void READ(int unit, std::initializer_list<InItem> items);
+void READ(int unit, std::initializer_list<InItem> items, std::string_view names);
 
 // Fixed-field READ of the next line as a text of `width` characters (72 or
 // 70): longer lines cut, shorter ones filled with blanks.
@@ -130,8 +153,21 @@ class Format {
 // The cached parse of a format text (parsed at its first use).
 const Format& format(std::string_view text);
 
+// A run-time format read from a control file, checked right after it is read
+// for its use: writing one real value per record (FormatUse::WriteReal: a
+// valid text whose first data item is Fw.d, Ew.d or Dw.d wide enough to show
+// a value; (F16.99) is not) or reading one (FormatUse::ReadReal: only nX and
+// / before one Fw.d, Ew.d or Dw.d, as READ_FMT_REAL takes it). A format that
+// cannot serve ends the run with F6603 on the READ of `unit`, naming its line
+// and `item`.
+enum class FormatUse { WriteReal, ReadReal };
+void check_format(int unit, std::string_view item, const Format& fmt, FormatUse use);
+// What makes `fmt` unfit for `use`, or "" (for check_format and tests).
+std::string format_unfit(const Format& fmt, FormatUse use);
+
 // One output item: an integer, a double, a single-precision real, a text, a
-// single-precision complex (free-form only), or a range of a vector.
+// single-precision complex (free-form only), or a bounds-checked range of
+// consecutive elements (common::Part, from out_range, part or column).
 class OutItem {
  public:
   enum Kind : std::uint8_t { Int, Dbl, Flt, Text, Cplx, IntArr, DblArr, FltArr };
@@ -144,6 +180,12 @@ class OutItem {
   OutItem(std::string_view s) : kind_(Text) { u_.t.p = s.data(); u_.t.n = s.size(); }
   OutItem(const std::string& s) : kind_(Text) { u_.t.p = s.data(); u_.t.n = s.size(); }
   OutItem(Kind k, const void* p, int n) : kind_(k) { u_.a.p = p; u_.a.n = n; }
+  OutItem(Part<const int> v) : OutItem(IntArr, v.data(), v.size()) {}
+  OutItem(Part<const double> v) : OutItem(DblArr, v.data(), v.size()) {}
+  OutItem(Part<const float> v) : OutItem(FltArr, v.data(), v.size()) {}
+  OutItem(Part<int> v) : OutItem(Part<const int>(v)) {}
+  OutItem(Part<double> v) : OutItem(Part<const double>(v)) {}
+  OutItem(Part<float> v) : OutItem(Part<const float>(v)) {}
   Kind kind() const { return kind_; }
   int i() const { return u_.i; }
   double d() const { return u_.d; }
@@ -161,15 +203,9 @@ class OutItem {
   } u_;
 };
 // v(first) .. v(last) as consecutive output items.
-inline OutItem out_range(const IVec& v, int first, int last) {
-  return OutItem(OutItem::IntArr, last >= first ? v.at(first) : nullptr, last >= first ? last - first + 1 : 0);
-}
-inline OutItem out_range(const Vec& v, int first, int last) {
-  return OutItem(OutItem::DblArr, last >= first ? v.at(first) : nullptr, last >= first ? last - first + 1 : 0);
-}
-inline OutItem out_range(const FVec& v, int first, int last) {
-  return OutItem(OutItem::FltArr, last >= first ? v.at(first) : nullptr, last >= first ? last - first + 1 : 0);
-}
+inline OutItem out_range(const IVec& v, int first, int last) { return part(v, first, last); }
+inline OutItem out_range(const Vec& v, int first, int last) { return part(v, first, last); }
+inline OutItem out_range(const FVec& v, int first, int last) { return part(v, first, last); }
 
 // Formatted WRITE on `unit` (CONSOLE: standard output, first character of
 // each record taken as carriage control and not shown). Integer items go to
@@ -212,6 +248,34 @@ enum class Stmt { READ, WRITE, OPEN, CLOSE };
 // Run-time error of a mathematical function (code 6201..6206) or of a
 // floating-point trap (6101..6111): "run-time error M<code>: MATH".
 [[noreturn]] void math_error(int code, std::string_view message);
+// Run-time error of the program itself (F6902): "run-time error F6902:
+// RUN(<program>)" and "- <message>", status 1, files flushed and closed.
+[[noreturn]] void program_error(std::string_view message);
+
+// The computation in progress, named by the report of a floating-point trap
+// or of a checked function (" in <what>[, <label> <n>][: <hint>]"; nested
+// scopes joined by "; ", outermost first). Scoped: it ends with its block.
+//   common::Computing sim("the simulation of the series", "time step",
+//                         "the model may not be stationary");
+//   for (int t = 1; t <= N; ++t) { sim.at(t); ... }
+// at() is one store, cheap enough for every time step.
+class Computing {
+ public:
+  explicit Computing(const char* what, const char* label = nullptr, const char* hint = nullptr);
+  ~Computing();
+  Computing(const Computing&) = delete;
+  Computing& operator=(const Computing&) = delete;
+  void at(int n) { n_ = n; }
+  // The chain's text as the reports show it ("" when nothing is named).
+  static std::string context();
+ private:
+  friend struct ComputingAccess;
+  const char* what_;
+  const char* label_;
+  const char* hint_;
+  volatile int n_ = 0;
+  Computing* outer_;
+};
 
 // Checked functions: report DOMAIN (M6201), SING (M6202), OVERFLOW (M6203)
 // before the hardware would trap.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -142,6 +143,11 @@ bool next_line(Channel& ch, std::string_view& line) {
       return true;
     }
     if (ch.in_eof) return false;
+    if (avail >= MAX_RECORD) {  // a binary file, or a device without line ends
+      io_error(Stmt::READ, E_LONG, ch.unit, ch.name,
+               "line " + std::to_string(ch.line + 1) + " is longer than " + std::to_string(MAX_RECORD) +
+                   " characters: not a text file of records?");
+    }
     if (ch.in_pos > 0) {
       std::memmove(ch.in.data(), start, avail);
       ch.in_end = avail;
@@ -170,19 +176,52 @@ void after_write(Channel& ch) {
   }
 }
 
+// The console is a result too (the only one of some programs): a write that
+// fails ends the run.
+[[noreturn]] void console_failed(int err) {
+  io_error(Stmt::WRITE, E_SYSWRITE, CONSOLE, "console", std::string("standard output cannot be written: ") + std::strerror(err));
+}
+
 void flush_console() {
   std::fflush(stdout);
   Channel& c = console_channel();
   if (!c.out.empty()) {
-    (void)write_all(1, c.out.data(), c.out.size());  // a closed console loses its lines
+    int err = write_all(1, c.out.data(), c.out.size());
     c.out.clear();
+    if (err != 0) console_failed(err);
   }
 }
 
 void console_text(std::string_view s) {
   flush_console();
-  (void)write_all(1, s.data(), s.size());
+  int err = write_all(1, s.data(), s.size());
   if (!s.empty()) console_mid_line = s.back() != '\n';
+  if (err != 0) console_failed(err);
+}
+
+std::string end_of_file_text(const Channel& ch, std::string_view what) {
+  std::string where;
+  if (ch.line > 0) {
+    where = "after line " + std::to_string(ch.line);
+  } else if (ch.created) {
+    std::string folder;
+    std::size_t slash = ch.name.rfind('/');
+    if (slash == std::string::npos) {
+      char buf[4096];
+      const char* cwd = ::getcwd(buf, sizeof buf);
+      folder = "the working directory " + std::string(cwd != nullptr ? cwd : ".");
+    } else {
+      std::string dir = slash == 0 ? "/" : ch.name.substr(0, slash);
+      char* r = ::realpath(dir.c_str(), nullptr);
+      folder = "the folder " + (r != nullptr ? std::string(r) : dir);
+      std::free(r);
+    }
+    where = "the file is empty: it was not found in " + folder + ", so the open created it empty; " + program() +
+            " expects it to hold its records";
+  } else {
+    where = "the file is empty";
+  }
+  return "end of file: " + std::string(what) + " expected (" + where + ")";
 }
 
 void end_console_line() {
@@ -219,6 +258,11 @@ void flush_files() {
     if (ch != nullptr) flush_file(*ch);
 }
 
+void flush_all_channels() {
+  flush_files();
+  flush_console();
+}
+
 void shutdown_all() {
   for (int u = 0; u < kUnits; ++u) CLOSE(u);
   flush_console();
@@ -247,13 +291,25 @@ void OPEN(int unit, std::string_view name_field, bool append) {
       if (!name.empty()) break;
     }
   }
+  if (std::size_t z = name.find('\0'); z != std::string::npos) {  // the system would cut the name there
+    io_error(Stmt::OPEN, E_OPEN, unit, name,
+             "the name holds a NUL character at column " + std::to_string(z + 1) + ": no file can have this name");
+  }
   CLOSE(unit);
+  struct stat st0 {};
+  const bool existed = ::stat(name.c_str(), &st0) == 0;
   int flags = O_RDWR | O_CREAT | O_CLOEXEC | (append ? O_APPEND : 0);
   int fd = ::open(name.c_str(), flags, 0666);
   int ro_errno = 0;
   if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
     ro_errno = errno;
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);  // a file only read may be read-only
+    // A missing file in a folder that cannot be written: the cause is the
+    // folder's permission, not the missing file.
+    if (fd < 0 && errno == ENOENT) {
+      io_error(Stmt::OPEN, E_OPEN, unit, name,
+               std::string("the file was not found and cannot be created: ") + std::strerror(ro_errno));
+    }
   }
   if (fd < 0) {
     int err = errno;
@@ -273,6 +329,7 @@ void OPEN(int unit, std::string_view name_field, bool append) {
   ch->regular = regular;
   ch->cut = append;  // appending never cuts
   ch->ro_errno = ro_errno;
+  ch->created = !existed;
   ch->out.reserve(kFlushAt + 4096);
   table[unit] = ch;
 }
@@ -296,6 +353,8 @@ void CLOSE(int unit) {
     io_error(Stmt::CLOSE, E_CLOSE, unit, ch->name, std::string("the file cannot be closed: ") + std::strerror(err));
   }
 }
+
+void FLUSH_ALL() { flush_all_channels(); }
 
 std::string channel_name(int unit) {
   if (unit == CONSOLE) return console_channel().name;

@@ -448,6 +448,45 @@ const Format& format(std::string_view text) {
   return *last;
 }
 
+std::string format_unfit(const Format& fmt, FormatUse use) {
+  const Format::Impl& f = fmt.impl();
+  std::string why;
+  if (use == FormatUse::ReadReal) {
+    if (read_real_item(f, why) == nullptr) return why;
+    return "";
+  }
+  if (!f.error.empty()) return "format " + f.shown() + " cannot be used: " + f.error;
+  for (const FmtItem& it : f.items) {
+    if (it.kind == FmtItem::Lit || it.kind == FmtItem::Skip || it.kind == FmtItem::Slash) continue;
+    static const char* names = "LXSIFEDA";
+    std::string desc(1, names[it.kind]);
+    desc += std::to_string(it.w);
+    if (it.kind == FmtItem::I || it.kind == FmtItem::A) {
+      return "format " + f.shown() + " cannot write the real value: its first data item " + desc + " is not Fw.d, Ew.d or Dw.d";
+    }
+    desc += "." + std::to_string(it.d);
+    // Zero has the shortest form of all values: a field that cannot show it
+    // shows nothing but asterisks.
+    std::string z;
+    if (it.kind == FmtItem::F) edit_F(z, it.w, it.d, 0.0, 16);
+    else edit_E(z, it.w, it.d, 'E', 0.0, 16);
+    if (z.find_first_not_of('*') == std::string::npos) {
+      return "format " + f.shown() + " cannot write any value: " + desc + " is too narrow for " + std::to_string(it.d) +
+             " decimals";
+    }
+    return "";
+  }
+  return "format " + f.shown() + " has no data item for the value";
+}
+
+void check_format(int unit, std::string_view item, const Format& fmt, FormatUse use) {
+  std::string why = format_unfit(fmt, use);
+  if (!why.empty()) {
+    io_error(Stmt::READ, E_FORMAT, unit, channel_name(unit),
+             "line " + std::to_string(channel_line(unit)) + ", item " + std::string(item) + ": " + why);
+  }
+}
+
 void WRITE(int unit, const Format& fmt, std::initializer_list<OutItem> items) {
   Channel& ch = writing(unit);
   Sink s(ch.out, ch.console ? Sink::Console : Sink::File);

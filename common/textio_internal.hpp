@@ -18,9 +18,10 @@ namespace textio {
 // Error numbers (listed in textio.hpp).
 enum : int {
   E_OPEN = 6401, E_NONAME = 6402, E_UNIT = 6403,
-  E_EOF = 6501, E_INT = 6502, E_REAL = 6503, E_RANGE = 6504, E_SYSREAD = 6505,
+  E_CLASH = 6404,
+  E_EOF = 6501, E_INT = 6502, E_REAL = 6503, E_RANGE = 6504, E_SYSREAD = 6505, E_LONG = 6506,
   E_SYSWRITE = 6601, E_KIND = 6602, E_FORMAT = 6603, E_NODATA = 6604,
-  E_CLOSE = 6701, E_ESCAPE = 6901,
+  E_CLOSE = 6701, E_ESCAPE = 6901, E_PROGRAM = 6902,
 };
 
 // One open channel (a file, or the console).
@@ -33,6 +34,7 @@ struct Channel {
   bool regular = false;         // a regular file (devices are never cut)
   bool cut = false;             // the first write has cut the file
   int ro_errno = 0;             // errno of the read-write open, when opened read-only
+  bool created = false;         // the open created the file (it was missing)
   // input
   std::vector<char> in;
   std::size_t in_pos = 0, in_end = 0;
@@ -58,6 +60,14 @@ void after_write(Channel& ch);
 void shutdown_quietly() noexcept;
 // Flush every file channel, reporting failures (before a pause's command).
 void flush_files();
+// "end of file: <what> expected (<where>)" for a READ that found no line:
+// after which line, or that the file is empty (and why, when the open
+// created it).
+std::string end_of_file_text(const Channel& ch, std::string_view what);
+// The name of the program (argv[0] without its folder), for messages.
+const std::string& program();
+// Flush every file channel and the console, reporting failures (FLUSH_ALL).
+void flush_all_channels();
 // Flush and close every channel, reporting failures (normal stop).
 void shutdown_all();
 // Ends a console line in progress (a prompt awaiting its answer).
@@ -176,6 +186,10 @@ struct Cursor {
 void write_formatted(Sink& s, const Format::Impl& f, std::initializer_list<OutItem> items, const Where& where);
 // Free-form write of `items` into `s`.
 void write_free(Sink& s, std::initializer_list<OutItem> items);
+
+// The item of a run-time format that reads the value (the first Fw.d, Ew.d or
+// Dw.d), or nullptr with `why` set when the format cannot read one.
+const FmtItem* read_real_item(const Format::Impl& f, std::string& why);
 
 // Remaining command-line arguments (for blank file names).
 void set_arguments(int argc, char** argv);

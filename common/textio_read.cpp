@@ -22,6 +22,28 @@ std::string quoted(std::string_view t) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// A field of asterisks is what a write leaves when a value does not fit its
+// format: said so, since no constant can be read from it.
+std::string asterisk_hint(std::string_view t) {
+  if (t.find("**") == std::string_view::npos && (t.empty() || t.find_first_not_of('*') != std::string_view::npos)) return "";
+  return ": the record holds asterisks, a value that did not fit the format it was written with";
+}
+
+// The name of the n-th item (0-based) in a comma-separated list, "" when none.
+std::string_view nth_name(std::string_view names, std::size_t n) {
+  for (std::size_t i = 0;; ++i) {
+    std::size_t c = names.find(',');
+    std::string_view part = names.substr(0, c);
+    if (i == n) {
+      while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+      while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+      return part;
+    }
+    if (c == std::string_view::npos) return {};
+    names.remove_prefix(c + 1);
+  }
+}
+
 // Optionally signed integer constant.
 bool int_syntax(std::string_view t) {
   std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
@@ -79,12 +101,13 @@ float to_float(std::string_view t) {
 
 // Walks the read items one scalar at a time (ranges expanded).
 struct InCursor {
+  const InItem* begin;
   const InItem* it;
   const InItem* end;
   int k = 0;
   int index = 1;  // 1-based position in the whole list
   int total = 0;
-  InCursor(const InItem* b, const InItem* e) : it(b), end(e) {
+  InCursor(const InItem* b, const InItem* e) : begin(b), it(b), end(e) {
     for (const InItem* x = b; x != e; ++x) total += x->count() > 0 ? x->count() : 0;
     skip_empty();
   }
@@ -105,20 +128,38 @@ struct InCursor {
 struct Reader {
   Channel& ch;
   std::string_view line;
+  std::string_view names;  // one per item, comma-separated (may be empty)
+  int first_line = 0;      // the line where this READ began
 
-  [[noreturn]] void fail(int number, const std::string& msg) { io_error(Stmt::READ, number, ch.unit, ch.name, msg); }
+  [[noreturn]] void fail(int number, const std::string& msg) {
+    std::string m = msg;
+    if (first_line > 0 && ch.line > first_line) {
+      m += " (the READ of this record began at line " + std::to_string(first_line) + " and ran on to line " +
+           std::to_string(ch.line) + " looking for its values)";
+    }
+    io_error(Stmt::READ, number, ch.unit, ch.name, m);
+  }
+
+  // "item 3" or "item 3 (MSPAN)", "item 5 (PHI(2))" for a range's element.
+  std::string item(const InCursor& c) const {
+    std::string t = "item " + std::to_string(c.index);
+    if (c.done()) return t;
+    std::string_view n = nth_name(names, static_cast<std::size_t>(c.it - c.begin));
+    if (n.empty()) return t;
+    t += " (" + std::string(n);
+    if (c.it->count() != 1) t += "(" + std::to_string(c.k + 1) + ")";
+    return t + ")";
+  }
 
   [[noreturn]] void end_of_file(const InCursor& c) {
-    std::string where = ch.line == 0 ? "the file is empty" : "after line " + std::to_string(ch.line);
-    if (c.total == 0) fail(E_EOF, "end of file: a line expected (" + where + ")");
-    fail(E_EOF, "end of file: item " + std::to_string(c.index) + " of " + std::to_string(c.total) + " expected (" +
-                    where + ")");
+    if (c.total == 0) fail(E_EOF, end_of_file_text(ch, "a line"));
+    fail(E_EOF, end_of_file_text(ch, item(c) + " of " + std::to_string(c.total)));
   }
 
   void assign(const InCursor& c, std::string_view tok, std::size_t col) {
     std::string at = " at line " + std::to_string(ch.line) + " column " + std::to_string(col + 1);
     auto bad = [&](int number, const char* what) {
-      fail(number, std::string(what) + " expected for item " + std::to_string(c.index) + ", found " + quoted(tok) + at);
+      fail(number, std::string(what) + " expected for " + item(c) + ", found " + quoted(tok) + at + asterisk_hint(tok));
     };
     switch (c.it->kind()) {
       case InItem::Int: {
@@ -127,8 +168,8 @@ struct Reader {
         scratch.assign(tok);
         long v = std::strtol(scratch.c_str(), nullptr, 10);
         if (errno == ERANGE || v > INT_MAX || v < INT_MIN) {
-          fail(E_RANGE, "integer " + quoted(tok) + " for item " + std::to_string(c.index) + " beyond the range " +
-                            std::to_string(INT_MIN) + ".." + std::to_string(INT_MAX) + at);
+          fail(E_RANGE, "integer " + quoted(tok) + " for " + item(c) + " beyond the range " + std::to_string(INT_MIN) +
+                            ".." + std::to_string(INT_MAX) + at);
         }
         static_cast<int*>(c.it->ptr())[c.k] = static_cast<int>(v);
         break;
@@ -137,7 +178,7 @@ struct Reader {
         if (!real_syntax(tok)) bad(E_REAL, "real");
         double v = to_double(tok);
         if (!std::isfinite(v)) {
-          fail(E_RANGE, "real " + quoted(tok) + " for item " + std::to_string(c.index) + " beyond the double-precision range" + at);
+          fail(E_RANGE, "real " + quoted(tok) + " for " + item(c) + " beyond the double-precision range" + at);
         }
         static_cast<double*>(c.it->ptr())[c.k] = v;
         break;
@@ -146,7 +187,7 @@ struct Reader {
         if (!real_syntax(tok)) bad(E_REAL, "real");
         float v = to_float(tok);
         if (!std::isfinite(v)) {
-          fail(E_RANGE, "real " + quoted(tok) + " for item " + std::to_string(c.index) + " beyond the single-precision range" + at);
+          fail(E_RANGE, "real " + quoted(tok) + " for " + item(c) + " beyond the single-precision range" + at);
         }
         static_cast<float*>(c.it->ptr())[c.k] = v;
         break;
@@ -157,6 +198,7 @@ struct Reader {
   void read_list(std::initializer_list<InItem> items) {
     InCursor c(items.begin(), items.end());
     if (!next_line(ch, line)) end_of_file(c);
+    first_line = ch.line;
     std::size_t pos = 0;
     bool after_comma = true;  // a comma before the first value is a null value
     while (!c.done()) {
@@ -179,7 +221,7 @@ struct Reader {
       std::string_view tok = line.substr(b, pos - b);
       after_comma = false;
       std::size_t star = tok.find('*');
-      if (star == std::string_view::npos) {
+      if (star == std::string_view::npos || !asterisk_hint(tok).empty()) {
         assign(c, tok, b);
         c.next();
         continue;
@@ -193,7 +235,7 @@ struct Reader {
         r = r * 10 + (d - '0');
       }
       if (!ok || r < 1) {
-        fail(E_INT, "repeat count r of r*c expected for item " + std::to_string(c.index) + ", found " + quoted(tok) +
+        fail(E_INT, "repeat count r of r*c expected for " + item(c) + ", found " + quoted(tok) +
                         " at line " + std::to_string(ch.line) + " column " + std::to_string(b + 1));
       }
       for (long i = 0; i < r && !c.done(); ++i) {
@@ -254,75 +296,92 @@ bool field_value(std::string_view field, int d, float& v) {
 using namespace textio;
 
 void READ(int unit, std::initializer_list<InItem> items) {
-  Reader r{reading(unit, Stmt::READ), {}};
+  Reader r{reading(unit, Stmt::READ), {}, {}};
+  r.read_list(items);
+}
+
+void READ(int unit, std::initializer_list<InItem> items, std::string_view names) {
+  Reader r{reading(unit, Stmt::READ), {}, names};
   r.read_list(items);
 }
 
 std::string READ_FIELD(int unit, int width) {
   Channel& ch = reading(unit, Stmt::READ);
   std::string_view line;
-  if (!next_line(ch, line)) {
-    io_error(Stmt::READ, E_EOF, unit, ch.name,
-             "end of file: a line of text expected (" +
-                 (ch.line == 0 ? std::string("the file is empty") : "after line " + std::to_string(ch.line)) + ")");
-  }
+  if (!next_line(ch, line)) io_error(Stmt::READ, E_EOF, unit, ch.name, end_of_file_text(ch, "a line of text"));
   std::string s(line.substr(0, static_cast<std::size_t>(width > 0 ? width : 0)));
   if (static_cast<int>(s.size()) < width) s.append(static_cast<std::size_t>(width) - s.size(), ' ');
   return s;
 }
 
+namespace textio {
+
+const FmtItem* read_real_item(const Format::Impl& f, std::string& why) {
+  if (!f.error.empty()) {
+    why = "format " + f.shown() + " cannot be used: " + f.error;
+    return nullptr;
+  }
+  for (const FmtItem& it : f.items) {
+    switch (it.kind) {
+      case FmtItem::Skip:
+      case FmtItem::Slash: break;
+      case FmtItem::F:
+      case FmtItem::E:
+      case FmtItem::D: return &it;
+      default:
+        why = "format " + f.shown() + " cannot be used to read a value: only nX, / and one Fw.d, Ew.d or Dw.d "
+              "may stand before the value";
+        return nullptr;
+    }
+  }
+  why = "format " + f.shown() + " cannot be used to read a value: it holds no Fw.d, Ew.d or Dw.d";
+  return nullptr;
+}
+
+}  // namespace textio
+
 float READ_FMT_REAL(int unit, const Format& fmt) {
   Channel& ch = reading(unit, Stmt::READ);
   const Format::Impl& f = fmt.impl();
   auto fail = [&](int number, const std::string& msg) { io_error(Stmt::READ, number, unit, ch.name, msg); };
-  if (!f.error.empty()) fail(E_FORMAT, "format " + f.shown() + " cannot be used: " + f.error);
+  std::string why;
+  const FmtItem* value = read_real_item(f, why);
+  if (value == nullptr) fail(E_FORMAT, why);
   std::string_view line;
   auto next = [&] {
-    if (!next_line(ch, line)) {
-      fail(E_EOF, "end of file: a value expected (" +
-                      (ch.line == 0 ? std::string("the file is empty") : "after line " + std::to_string(ch.line)) + ")");
-    }
+    if (!next_line(ch, line)) fail(E_EOF, end_of_file_text(ch, "a value"));
   };
   next();
   std::size_t col = 0;
-  for (std::size_t k = 0; k < f.items.size(); ++k) {
-    const FmtItem& it = f.items[k];
-    switch (it.kind) {
-      case FmtItem::Skip: col += static_cast<std::size_t>(it.w); break;
-      case FmtItem::Slash:
-        next();
-        col = 0;
-        break;
-      case FmtItem::F:
-      case FmtItem::E:
-      case FmtItem::D: {
-        std::string field;
-        if (col < line.size()) field.assign(line.substr(col, static_cast<std::size_t>(it.w)));
-        float v = 0.0f;
-        std::string at = "columns " + std::to_string(col + 1) + "-" + std::to_string(col + it.w) + " of line " +
-                         std::to_string(ch.line);
-        if (!field_value(field, it.d, v)) fail(E_REAL, "real expected in " + at + ", found " + quoted(field));
-        if (!std::isfinite(v)) fail(E_RANGE, "real " + quoted(field) + " in " + at + " beyond the single-precision range");
-        // The READ ends at the next data item (a repeat of this one
-        // included) or at the closing parenthesis: slashes before it still
-        // move on by a record each (a missing record after the value is no
-        // error, since nothing more is read).
-        if (it.rep == 1) {
-          for (std::size_t j = k + 1; j < f.items.size(); ++j) {
-            FmtItem::Kind kj = f.items[j].kind;
-            if (kj != FmtItem::Skip && kj != FmtItem::Slash && kj != FmtItem::Lit) break;
-            if (kj == FmtItem::Slash && !next_line(ch, line)) break;
-          }
-        }
-        return v;
-      }
-      default:
-        fail(E_FORMAT, "format " + f.shown() + " cannot be used to read a value: only nX, / and one Fw.d, Ew.d or Dw.d "
-                       "may stand before the value");
+  std::size_t k = 0;
+  for (; &f.items[k] != value; ++k) {
+    if (f.items[k].kind == FmtItem::Skip) {
+      col += static_cast<std::size_t>(f.items[k].w);
+    } else {  // a slash
+      next();
+      col = 0;
     }
   }
-  fail(E_FORMAT, "format " + f.shown() + " cannot be used to read a value: it holds no Fw.d, Ew.d or Dw.d");
-  return 0.0f;
+  const FmtItem& it = *value;
+  std::string field;
+  if (col < line.size()) field.assign(line.substr(col, static_cast<std::size_t>(it.w)));
+  float v = 0.0f;
+  std::string at = "columns " + std::to_string(col + 1) + "-" + std::to_string(col + it.w) + " of line " +
+                   std::to_string(ch.line);
+  if (!field_value(field, it.d, v)) fail(E_REAL, "real expected in " + at + ", found " + quoted(field) + asterisk_hint(field));
+  if (!std::isfinite(v)) fail(E_RANGE, "real " + quoted(field) + " in " + at + " beyond the single-precision range");
+  // The READ ends at the next data item (a repeat of this one included) or
+  // at the closing parenthesis: slashes before it still move on by a record
+  // each (a missing record after the value is no error, since nothing more
+  // is read).
+  if (it.rep == 1) {
+    for (std::size_t j = k + 1; j < f.items.size(); ++j) {
+      FmtItem::Kind kj = f.items[j].kind;
+      if (kj != FmtItem::Skip && kj != FmtItem::Slash && kj != FmtItem::Lit) break;
+      if (kj == FmtItem::Slash && !next_line(ch, line)) break;
+    }
+  }
+  return v;
 }
 
 }  // namespace common

@@ -17,6 +17,15 @@
 namespace common {
 using namespace textio;
 
+// Read access to a Computing frame for the reports.
+struct ComputingAccess {
+  static const Computing* outer(const Computing& c) { return c.outer_; }
+  static const char* what(const Computing& c) { return c.what_; }
+  static const char* label(const Computing& c) { return c.label_; }
+  static const char* hint(const Computing& c) { return c.hint_; }
+  static int n(const Computing& c) { return c.n_; }
+};
+
 namespace {
 
 const char* stmt_name(Stmt s) {
@@ -29,9 +38,36 @@ const char* stmt_name(Stmt s) {
   return "READ";
 }
 
+// Control characters of a quoted name or token shown as escapes, so that a
+// report cannot garble the terminal.
+std::string escaped(std::string_view t) {
+  std::string r;
+  r.reserve(t.size());
+  for (char c : t) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) {
+      r.push_back(c);
+      continue;
+    }
+    switch (c) {
+      case '\r': r += "\\r"; break;
+      case '\n': r += "\\n"; break;
+      case '\t': r += "\\t"; break;
+      case '\0': r += "\\0"; break;
+      default: {
+        static const char hex[] = "0123456789abcdef";
+        r += "\\x";
+        r.push_back(hex[u >> 4]);
+        r.push_back(hex[u & 15]);
+      }
+    }
+  }
+  return r;
+}
+
 [[noreturn]] void report_and_exit(const std::string& head, std::string_view message) {
   shutdown_quietly();  // records already written stay in their files
-  std::string r = "\n" + head + "\n- " + std::string(message) + "\n";
+  std::string r = "\n" + escaped(head) + "\n- " + escaped(message) + "\n";
   const char* p = r.data();
   std::size_t n = r.size();
   while (n > 0) {
@@ -44,6 +80,46 @@ const char* stmt_name(Stmt s) {
 }
 
 std::string program_name = "program";
+std::string program_base = "program";
+Computing* volatile innermost = nullptr;
+
+// Appends the chain of computations in progress to buf[0..n) (signal-safe:
+// no allocation).
+void put_context(char* buf, std::size_t cap, std::size_t& n) {
+  auto put = [&](const char* s) {
+    while (s != nullptr && *s != '\0' && n < cap) buf[n++] = *s++;
+  };
+  const Computing* chain[8];
+  int depth = 0;
+  for (const Computing* c = innermost; c != nullptr && depth < 8; c = ComputingAccess::outer(*c)) chain[depth++] = c;
+  const char* hint = nullptr;
+  for (int i = depth - 1; i >= 0; --i) {
+    const Computing& c = *chain[i];
+    put(i == depth - 1 ? " in " : "; ");
+    put(ComputingAccess::what(c));
+    if (ComputingAccess::label(c) != nullptr) {
+      put(", ");
+      put(ComputingAccess::label(c));
+      put(" ");
+      char d[16];
+      int k = 0;
+      long v = ComputingAccess::n(c);
+      bool neg = v < 0;
+      if (neg) v = -v;
+      do {
+        d[k++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+      } while (v > 0 && k < 15);
+      if (neg) put("-");
+      while (k > 0 && n < cap) buf[n++] = d[--k];
+    }
+    if (ComputingAccess::hint(c) != nullptr) hint = ComputingAccess::hint(c);
+  }
+  if (hint != nullptr) {
+    put(": ");
+    put(hint);
+  }
+}
 
 // Signal handler of the floating-point traps: only write(), close(), _exit().
 void on_fpe(int, siginfo_t* info, void*) {
@@ -57,7 +133,7 @@ void on_fpe(int, siginfo_t* info, void*) {
     default: break;
   }
   shutdown_quietly();
-  char buf[128];
+  char buf[1024];
   std::size_t n = 0;
   auto put = [&](const char* s) {
     while (*s != '\0' && n < sizeof buf) buf[n++] = *s++;
@@ -66,6 +142,7 @@ void on_fpe(int, siginfo_t* info, void*) {
   put(code);
   put(": MATH\n- floating-point error: ");
   put(kind);
+  put_context(buf, sizeof buf - 1, n);
   put("\n");
   ssize_t k = ::write(2, buf, n);
   (void)k;
@@ -80,7 +157,29 @@ void on_fpe(int, siginfo_t* info, void*) {
 }
 
 [[noreturn]] void math_error(int code, std::string_view message) {
-  report_and_exit("run-time error M" + std::to_string(code) + ": MATH", message);
+  report_and_exit("run-time error M" + std::to_string(code) + ": MATH", std::string(message) + Computing::context());
+}
+
+Computing::Computing(const char* what, const char* label, const char* hint)
+    : what_(what), label_(label), hint_(hint), outer_(innermost) {
+  innermost = this;
+}
+
+Computing::~Computing() { innermost = outer_; }
+
+std::string Computing::context() {
+  char buf[1024];
+  std::size_t n = 0;
+  put_context(buf, sizeof buf, n);
+  return std::string(buf, n);
+}
+
+namespace textio {
+const std::string& program() { return program_base; }
+}  // namespace textio
+
+[[noreturn]] void program_error(std::string_view message) {
+  report_and_exit("run-time error F" + std::to_string(E_PROGRAM) + ": RUN(" + program_name + ")", message);
 }
 
 [[noreturn]] void STOP() {
@@ -145,7 +244,11 @@ double EXP(double x) {
 
 int run_program(int argc, char** argv, void (*body)()) {
   set_arguments(argc, argv);
-  if (argc > 0 && argv[0] != nullptr) program_name = argv[0];
+  if (argc > 0 && argv[0] != nullptr) {
+    program_name = argv[0];
+    std::size_t slash = program_name.rfind('/');
+    program_base = slash == std::string::npos ? program_name : program_name.substr(slash + 1);
+  }
   struct sigaction sa {};
   sa.sa_sigaction = on_fpe;
   sa.sa_flags = SA_SIGINFO;

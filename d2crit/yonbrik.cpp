@@ -10,7 +10,7 @@ namespace {
 
 // Control values that the fixed-capacity arrays and the construction cannot
 // take are rejected as soon as record 1 is read.
-void check_item(const char* item, int value, int lo, int hi) { common::check_range(5, item, value, lo, hi); }
+void check_item(const char* item, int value, int lo, int hi) { common::check_range(5, "1", item, value, lo, hi); }
 
 void YONBRIK() {
   using d2crit::MAXM;
@@ -25,7 +25,7 @@ void YONBRIK() {
   check_item("p", p, 0, m - 1);
   check_item("q", q, 0, m - 1);
   check_item("p+q", p + q, 1, m < MAXPQ ? m : MAXPQ);
-  check_item("NOB", NOB, 1, 2147483647);
+  common::check_min(5, "1", "NOB", NOB, 1);
   if (p > 0) common::READ(5, {common::range(PHI, 1, p)});
   if (q > 0) common::READ(5, {common::range(THETA, 1, q)});
   common::READ(5, {C0, SG, ALPHA});

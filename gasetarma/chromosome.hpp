@@ -24,9 +24,42 @@ namespace gasetarma {
 // A SETARMA chromosome: words 1..MCHRO, each 0 or 1.
 using Chromosome = common::IVec;
 
+// The layout of the chromosomes of a run, in the names of the control items.
+// One record serves the genetic algorithm, the decoder, the fitness and the
+// capacity formula.
+struct ChromosomeLayout {
+  int NOB = 0;               // series length
+  int MSPAN = 0;             // trim of the mask at each end, smallest regime size (>= 1)
+  int NK = 1;                // largest number of regimes
+  int NBIT1 = 0;             // width of a count field (>= 1)
+  int NBIT2 = 0;             // width of a lag field (>= 1)
+  int NP = 0, NQ = 0;        // largest AR and MA lag counts per regime
+  int NPLAG = 0, NQLAG = 0;  // largest AR and MA lags
+
+  int NBIT() const { return NBIT1 + NBIT2; }  // width of the delay field
+  int ms() const { return NBIT() + 1; }       // first word of the mask
+  int me() const { return NBIT() + NOB - 2 * MSPAN; }  // last word of the mask
+  int MCHRO() const;                          // chromosome_capacity, as an int
+};
+
 // MCHRO, the capacity of a chromosome with NK regimes whose every segment is
-// full: (NBIT2*(NP+NQ) + 2*NBIT1)*NK + (NOB - 2*MSPAN) + NBIT1 + NBIT2.
-int chromosome_capacity(int NBIT1, int NBIT2, int NP, int NQ, int NK, int NOB, int MSPAN);
+// full: (NBIT2*(NP+NQ) + 2*NBIT1)*NK + (NOB - 2*MSPAN) + NBIT1 + NBIT2, in 64
+// bits so that control values not yet checked cannot overflow.
+long long chromosome_capacity(const ChromosomeLayout& L);
+
+// The field reader: value of the n words after position p, most significant
+// first; words past the end of the vector read as 0.
+inline int chromosome_field(const common::IVec& ICH, int p, int n) {
+  int v = 0;
+  const int last = ICH.hi();
+  if (p + n <= last) {
+    const int* w = ICH.at(p + 1);
+    for (int i = 0; i < n; ++i) v = 2 * v + w[i];
+  } else {
+    for (int i = 1; i <= n; ++i) v = 2 * v + (p + i <= last ? ICH(p + i) : 0);
+  }
+  return v;
+}
 
 // TOBITS(IB, N, K): IB(1..N) := 0, then K written into IB(1..N), most
 // significant word first (at least IB(N) is stored, so K = 0 gives all 0).
@@ -44,45 +77,19 @@ inline void TOBITS(common::IVec& IB, int N, int K) {
 }
 
 // FROMBITS(IB, N, K): K := sum over i = 1..N of IB(i) * 2**(N-i); 0 for N = 0.
-inline void FROMBITS(const common::IVec& IB, int N, int& K) {
-  int v = 0;
-  for (int i = 1; i <= N; ++i) v = 2 * v + IB(i);
-  K = v;
+inline void FROMBITS(const common::IVec& IB, int N, int& K) { K = chromosome_field(IB, 0, N); }
+
+// SEGLEN: length NBIT1 + NBIT2*c of the lag segment that begins at
+// ICH(IPOS+1), c being its raw (not rescaled) count.
+inline int SEGLEN(int NBIT1, int NBIT2, const common::IVec& ICH, int IPOS) {
+  return NBIT1 + NBIT2 * chromosome_field(ICH, IPOS, NBIT1);
 }
 
-// Value of the n words after position p, most significant first; words past
-// the end of the chromosome read as 0.
-inline int chromosome_field(const common::IVec& ICH, int p, int n) {
-  int v = 0;
-  for (int i = 1; i <= n; ++i) v = 2 * v + (p + i <= ICH.hi() ? ICH(p + i) : 0);
-  return v;
-}
-
-// Raw count held in the NBIT1 words after IPOS, copied through IB(1..NBIT1);
-// words past the end of ICH read as 0.
-inline int count_field(common::IVec& IB, int NBIT1, const common::IVec& ICH, int IPOS) {
-  for (int i = 1; i <= NBIT1; ++i) IB(i) = IPOS + i <= ICH.hi() ? ICH(IPOS + i) : 0;
-  int c = 0;
-  FROMBITS(IB, NBIT1, c);
-  return c;
-}
-
-// BLKLEN(IB, NBIT1, NBIT2, ICH, IPOS, LEN): length of the regime block that
-// begins at ICH(IPOS+1), with the raw (not rescaled) counts:
-// nA from ICH(IPOS+1..IPOS+NBIT1), LA = NBIT1 + NBIT2*nA, nM from the NBIT1
-// words after IPOS+LA, LEN = LA + NBIT1 + NBIT2*nM. IB(1..NBIT1) is
-// overwritten (it holds the MA count field at return). Words past the end
-// of ICH read as 0.
-inline void BLKLEN(common::IVec& IB, int NBIT1, int NBIT2, const common::IVec& ICH, int IPOS, int& LEN) {
-  const int LA = NBIT1 + NBIT2 * count_field(IB, NBIT1, ICH, IPOS);
-  LEN = LA + NBIT1 + NBIT2 * count_field(IB, NBIT1, ICH, IPOS + LA);
-}
-
-// SEGLEN(IB, NBIT1, NBIT2, ICH, IPOS, LEN): length NBIT1 + NBIT2*c of the lag
-// segment that begins at ICH(IPOS+1), c being its raw count. IB(1..NBIT1) is
-// overwritten. Words past the end of ICH read as 0.
-inline void SEGLEN(common::IVec& IB, int NBIT1, int NBIT2, const common::IVec& ICH, int IPOS, int& LEN) {
-  LEN = NBIT1 + NBIT2 * count_field(IB, NBIT1, ICH, IPOS);
+// BLKLEN: length of the regime block that begins at ICH(IPOS+1), with the
+// raw counts: the AR segment's length LA, then the MA segment's after IPOS+LA.
+inline int BLKLEN(int NBIT1, int NBIT2, const common::IVec& ICH, int IPOS) {
+  const int LA = SEGLEN(NBIT1, NBIT2, ICH, IPOS);
+  return LA + SEGLEN(NBIT1, NBIT2, ICH, IPOS + LA);
 }
 
 }  // namespace gasetarma

@@ -15,11 +15,10 @@ namespace {
 // parent's block after pcur (its first block) at ccur; flags any difference.
 void take_threshold(GaRun& g, int pos, const common::IVec& parent, int& pcur, common::IVec& child, int& ccur,
                     bool& changed) {
-  GaWork& w = g.w;
   if (child(pos) != parent(pos)) changed = true;
   child(pos) = parent(pos);
   if (parent(pos) != 1) return;
-  const int L = detail::blklen(w.IB, g.c.NBIT1, g.c.NBIT2, parent, pcur);
+  const int L = BLKLEN(g.c.NBIT1, g.c.NBIT2, parent, pcur);
   for (int k = 1; k <= L; ++k) {
     if (child(ccur + k) != parent(pcur + k)) changed = true;
     child(ccur + k) = parent(pcur + k);
@@ -36,7 +35,7 @@ void fill_blocks(GaRun& g, const common::IVec& parent, int& pcur, common::IVec& 
   const int thresholds = detail::mask_ones(c, child.data());
   if (thresholds > c.NK - 1) return;
   for (int have = held; have < thresholds + 1; ++have) {
-    const int L = detail::blklen(g.w.IB, c.NBIT1, c.NBIT2, parent, pcur);
+    const int L = BLKLEN(c.NBIT1, c.NBIT2, parent, pcur);
     for (int k = 1; k <= L; ++k) child(ccur + k) = parent(pcur + k);
     ccur += L;
     pcur += L;
@@ -48,7 +47,7 @@ void fill_blocks(GaRun& g, const common::IVec& parent, int& pcur, common::IVec& 
 void crossover(GaRun& g, int NCROSS) {
   const GaControls& c = g.c;
   GaWork& w = g.w;
-  const int NL = c.NL, MCHRO = c.MCHRO, ms = c.ms(), me = c.me();
+  const int NL = c.NL, MCHRO = c.MCHRO(), ms = c.ms(), me = c.me();
   for (int pair = 1; pair <= NCROSS; ++pair) {
     const int I1 = std::max(1, std::min(NL, common::NINT(NL * g.u() + 0.5)));
     const int I2 = (I1 + common::NINT((NL - 1) * g.u() + 0.5) - 1) % NL + 1;

@@ -6,13 +6,13 @@
 
 namespace gasetarma {
 
-void DecodedModel::size(int MAXK, int MAXP, int MAXQ) {
-  const int k = MAXK > 1 ? MAXK : 1;
+void DecodedModel::size(int NK, int NP, int NQ) {
+  const int k = NK > 1 ? NK : 1;
   R.resize(k, 0.0);
   nxxp.resize(k, 0);
   nxxq.resize(k, 0);
-  LAGAR.resize(k, MAXP > 1 ? MAXP : 1, 0);
-  LAGMA.resize(k, MAXQ > 1 ? MAXQ : 1, 0);
+  LAGAR.resize(k, NP > 1 ? NP : 1, 0);
+  LAGMA.resize(k, NQ > 1 ? NQ : 1, 0);
 }
 
 void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls& C, DecodedModel& M,
@@ -21,7 +21,7 @@ void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls&
   const int N = S.N;
 
   // 1. Delay.
-  M.ND = chromosome_field(ICHROM, 0, C.NBD);
+  M.ND = chromosome_field(ICHROM, 0, C.NBIT());
   if (M.ND <= 0) {
     IEXIT = -7;
     return;
@@ -30,11 +30,11 @@ void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls&
 
   // 2. Thresholds in increasing mask position.
   int NTHR = 0;
-  for (int u = C.MINOBS + 1; u <= N - C.MINOBS; ++u) {
-    const int w = C.NBD + (u - C.MINOBS);
+  for (int u = C.MSPAN + 1; u <= N - C.MSPAN; ++u) {
+    const int w = C.NBIT() + (u - C.MSPAN);
     if ((w <= ICHROM.hi() ? ICHROM(w) : 0) >= 1) {
       ++NTHR;
-      if (NTHR > C.MAXK - 1) {
+      if (NTHR > C.NK - 1) {
         M.NTHR = NTHR;
         IEXIT = -1;
         return;
@@ -60,7 +60,7 @@ void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls&
       const double z = Y(t - ND);
       if (lo < z && z <= hi) ++n;
     }
-    if (n < C.MINOBS) {
+    if (n < C.MSPAN) {
       IEXIT = -4;
       return;
     }
@@ -74,40 +74,40 @@ void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls&
 void CHROMDEC_blocks(const common::IVec& ICHROM, int N, const DecodeControls& C, int K, DecodedModel& M,
                      int& IEXIT) {
   // 5. Regime blocks.
-  int p = C.NBD + (N - 2 * C.MINOBS);
-  const double cmax = static_cast<double>((1 << C.NBO) - 1);
-  const double lmax = static_cast<double>((1 << C.NBL) - 1);
+  int p = C.NBIT() + (N - 2 * C.MSPAN);
+  const double cmax = static_cast<double>((1 << C.NBIT1) - 1);
+  const double lmax = static_cast<double>((1 << C.NBIT2) - 1);
   for (int j = 1; j <= K; ++j) {
-    int c = chromosome_field(ICHROM, p, C.NBO);
-    p += C.NBO;
-    int np = common::NINT(static_cast<double>(C.MAXP) * c / cmax);
+    int c = chromosome_field(ICHROM, p, C.NBIT1);
+    p += C.NBIT1;
+    int np = common::NINT(static_cast<double>(C.NP) * c / cmax);
     if (np < 0) np = 0;
-    if (np > C.MAXP) np = C.MAXP;
+    if (np > C.NP) np = C.NP;
     M.nxxp(j) = np;
     for (int i = 1; i <= np; ++i) {
-      const int v = chromosome_field(ICHROM, p, C.NBL);
-      p += C.NBL;
-      int lag = common::NINT(static_cast<double>(C.MAXLAR) * v / lmax);
+      const int v = chromosome_field(ICHROM, p, C.NBIT2);
+      p += C.NBIT2;
+      int lag = common::NINT(static_cast<double>(C.NPLAG) * v / lmax);
       if (lag < 1) lag = 1;
-      if (lag > C.MAXLAR) lag = C.MAXLAR;
+      if (lag > C.NPLAG) lag = C.NPLAG;
       if (lag <= 0) {
         IEXIT = -8;
         return;
       }
       M.LAGAR(j, i) = lag;
     }
-    c = chromosome_field(ICHROM, p, C.NBO);
-    p += C.NBO;
-    int nq = common::NINT(static_cast<double>(C.MAXQ) * c / cmax);
+    c = chromosome_field(ICHROM, p, C.NBIT1);
+    p += C.NBIT1;
+    int nq = common::NINT(static_cast<double>(C.NQ) * c / cmax);
     if (nq < 0) nq = 0;
-    if (nq > C.MAXQ) nq = C.MAXQ;
+    if (nq > C.NQ) nq = C.NQ;
     M.nxxq(j) = nq;
     for (int i = 1; i <= nq; ++i) {
-      const int v = chromosome_field(ICHROM, p, C.NBL);
-      p += C.NBL;
-      int lag = common::NINT(static_cast<double>(C.MAXLMA) * v / lmax);
+      const int v = chromosome_field(ICHROM, p, C.NBIT2);
+      p += C.NBIT2;
+      int lag = common::NINT(static_cast<double>(C.NQLAG) * v / lmax);
       if (lag < 1) lag = 1;
-      if (lag > C.MAXLMA) lag = C.MAXLMA;
+      if (lag > C.NQLAG) lag = C.NQLAG;
       if (lag <= 0) {
         IEXIT = -9;
         return;

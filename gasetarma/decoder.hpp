@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/array.hpp"
+#include "gasetarma/chromosome.hpp"
 
 namespace gasetarma {
 
@@ -17,22 +18,20 @@ struct Series {
   int N;
 };
 
-// Control items of the decoder (the names the callers bind in brackets).
-struct DecodeControls {
-  int NOFF = 0;    // leading observations left out of the regime sizes (NM)
-  int NBD = 0;     // width of the delay field (NBIT)
-  int NBO = 0;     // width of a count field (NBIT1), >= 1
-  int NBL = 0;     // width of a lag field (NBIT2), >= 1
-  int MINOBS = 0;  // trim of the threshold mask and smallest regime size (MSPAN), >= 1
-  int MAXK = 0;    // largest number of regimes (NK)
-  int MAXP = 0;    // largest AR lag count (NP)
-  int MAXQ = 0;    // largest MA lag count (NQ)
-  int MAXLAR = 0;  // largest AR lag (NPLAG)
-  int MAXLMA = 0;  // largest MA lag (NQLAG)
+// Control items of the decoder: the chromosome layout and NOFF, the leading
+// observations left out of the regime sizes (NM in the programs). The
+// decoder reads the layout's NBIT1, NBIT2, MSPAN (trim and smallest regime
+// size), NK (largest number of regimes), NP, NQ, NPLAG, NQLAG; the mask
+// length is N - 2*MSPAN with N the series length of the call.
+struct DecodeControls : ChromosomeLayout {
+  int NOFF = 0;
+
+  DecodeControls& decoding() { return *this; }
+  const DecodeControls& decoding() const { return *this; }
 };
 
-// The model a chromosome describes. Sized once (size()) for MAXK regimes and
-// MAXP / MAXQ lags per regime.
+// The model a chromosome describes. Sized once (size()) for NK regimes and
+// NP / NQ lags per regime.
 struct DecodedModel {
   int LCHROM = 0;   // words read; set only on success
   int ND = 0;       // delay
@@ -42,34 +41,35 @@ struct DecodedModel {
   common::IVec nxxp, nxxq;     // AR and MA lag counts of each regime
   common::IMat LAGAR, LAGMA;   // LAGAR(j, 1..nxxp(j)), LAGMA(j, 1..nxxq(j)), stored order
 
-  void size(int MAXK, int MAXP, int MAXQ);
+  void size(int NK, int NP, int NQ);
+  void size(const ChromosomeLayout& L) { size(L.NK, L.NP, L.NQ); }
 };
 
 // Status IEXIT of CHROMDEC, and what each leaves set in the model:
 //    0  admissible: everything set
 //   -7  delay field reads 0: ND only (the rest keeps what it held)
-//   -1  more than MAXK-1 thresholds in the mask: ND, NTHR = MAXK, R(1..MAXK-1)
-//   -4  a regime holds fewer than MINOBS of the observations t = NOFF+1..N:
+//   -1  more than NK-1 thresholds in the mask: ND, NTHR = NK, R(1..NK-1)
+//   -4  a regime holds fewer than MSPAN of the observations t = NOFF+1..N:
 //       ND, NTHR, R(1..K), K
-//   -8  an AR lag decodes to 0 (MAXLAR <= 0 with a positive AR count): as -4
+//   -8  an AR lag decodes to 0 (NPLAG <= 0 with a positive AR count): as -4
 //       plus the counts and lags decoded before
-//   -9  an MA lag decodes to 0 (MAXLMA <= 0 with a positive MA count): as -8
+//   -9  an MA lag decodes to 0 (NQLAG <= 0 with a positive MA count): as -8
 // The checks run in this order; the first fault is reported.
 //
 // Regime rule: observation t is in regime j when R(j-1) < Y(t-ND) <= R(j),
 // R(0) = -HUGE (a value equal to a threshold goes to the lower regime).
-// Counts: NINT(MAXP*c/(2**NBO-1)) limited to 0..MAXP (MAXQ for MA); lags:
-// NINT(MAXLAR*v/(2**NBL-1)) limited to 1..MAXLAR (MAXLMA for MA).
+// Counts: NINT(NP*c/(2**NBIT1-1)) limited to 0..NP (NQ for MA); lags:
+// NINT(NPLAG*v/(2**NBIT2-1)) limited to 1..NPLAG (NQLAG for MA).
 //
 // Callers keep ND <= NOFF (observations whose threshold value would precede
-// Y(1) are not counted in any regime), N - 2*MINOBS >= 0, MAXK <= capacity of
+// Y(1) are not counted in any regime), N - 2*MSPAN >= 0, NK <= capacity of
 // the model, and ICHROM as long as the chromosome capacity (words past its
 // end read as 0).
 void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls& C, DecodedModel& M,
               int& IEXIT);
 
-// Steps 5 and 6 of CHROMDEC: the regime blocks from word NBD + N - 2*MINOBS
-// on (counts rescaled by NINT, lags clamped to 1..MAXLAR / 1..MAXLMA), then
+// Steps 5 and 6 of CHROMDEC: the regime blocks from word NBIT + N - 2*MSPAN
+// on (counts rescaled by NINT, lags clamped to 1..NPLAG / 1..NQLAG), then
 // LCHROM and IEXIT = 0; IEXIT -8 / -9 on a lag below 1. Shared with
 // CHROMDEC_sorted.
 void CHROMDEC_blocks(const common::IVec& ICHROM, int N, const DecodeControls& C, int K, DecodedModel& M,

@@ -29,7 +29,7 @@ constexpr int MAXTHR = 32;
 
 void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeControls& C, DecodedModel& M,
                      int& IEXIT) {
-  if (C.MAXK - 1 > MAXTHR) {
+  if (C.NK - 1 > MAXTHR) {
     CHROMDEC(ICHROM, S, C, M, IEXIT);
     return;
   }
@@ -38,7 +38,7 @@ void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeCo
   const int N = S.N;
 
   // 1. Delay.
-  M.ND = chromosome_field(ICHROM, 0, C.NBD);
+  M.ND = chromosome_field(ICHROM, 0, C.NBIT());
   if (M.ND <= 0) {
     IEXIT = -7;
     return;
@@ -50,8 +50,8 @@ void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeCo
   int NTHR = 0;
   int upos[MAXTHR + 1];
   {
-    const int wfirst = C.NBD + 1;
-    const int wlast = C.NBD + (N - 2 * C.MINOBS);
+    const int wfirst = C.NBIT() + 1;
+    const int wlast = C.NBIT() + (N - 2 * C.MSPAN);
     const int wend = wlast < ICHROM.hi() ? wlast : ICHROM.hi();
     const int* words = ICHROM.data();  // words[i - lo] is ICHROM(i)
     const int lo = ICHROM.lo();
@@ -76,12 +76,12 @@ void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeCo
       for (int w = w0; w <= w1; ++w) {
         if (words[w - lo] >= 1) {
           ++NTHR;
-          if (NTHR > C.MAXK - 1) {
+          if (NTHR > C.NK - 1) {
             M.NTHR = NTHR;
             IEXIT = -1;
             return;
           }
-          const int u = w - C.NBD + C.MINOBS;
+          const int u = w - C.NBIT() + C.MSPAN;
           M.R(NTHR) = Y(IORD(u));
           upos[NTHR] = u;
         }
@@ -99,7 +99,7 @@ void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeCo
   const int tfirst = (C.NOFF > ND ? C.NOFF : ND) + 1;
   if (tfirst > N) {
     // No observation counted: every regime is empty.
-    if (0 < C.MINOBS) {
+    if (0 < C.MSPAN) {
       IEXIT = -4;
       return;
     }
@@ -134,7 +134,7 @@ void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeCo
         while (all >= 1 && !(Y(IORD(all)) <= common::HUGE)) --all;
       }
       const int upto = counted(all, M.R(j));
-      if (upto - below < C.MINOBS) {
+      if (upto - below < C.MSPAN) {
         IEXIT = -4;
         return;
       }

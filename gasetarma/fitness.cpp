@@ -135,20 +135,20 @@ void sumsq_block(const double* x, long ld, int nb, int lo, int hi, double* out) 
 }
 
 void check_sizes(const Series& S, const FitControls& C, const FitWorkspace& W, const FitResult& F,
-                 const ESTCOEF& EST) {
-  const int k2 = C.MAXP + C.MAXQ + 1;
+                 const ESTCOEF& EST, const FitOptions& opt) {
+  const int k2 = C.NP + C.NQ + 1;
   if (S.N > W.N) capacity_fail("N", S.N, W.N);
-  if (C.MAXK > F.NJ.size()) capacity_fail("MAXK", C.MAXK, F.NJ.size());
-  if (C.MAXK > EST.COEF.rows()) capacity_fail("MAXK", C.MAXK, EST.COEF.rows());
-  if (C.MAXP > F.LAGAR.cols()) capacity_fail("MAXP", C.MAXP, F.LAGAR.cols());
-  if (C.MAXQ > F.LAGMA.cols()) capacity_fail("MAXQ", C.MAXQ, F.LAGMA.cols());
-  if (k2 > EST.COEF.cols()) capacity_fail("MAXP + MAXQ + 1", k2, EST.COEF.cols());
-  if (k2 > W.LDA) capacity_fail("MAXP + MAXQ + 1", k2, W.LDA);
+  if (C.NK > F.NJ.size()) capacity_fail("NK", C.NK, F.NJ.size());
+  if (opt.coef_table && C.NK > EST.COEF.rows()) capacity_fail("NK", C.NK, EST.COEF.rows());
+  if (C.NP > F.LAGAR.cols()) capacity_fail("NP", C.NP, F.LAGAR.cols());
+  if (C.NQ > F.LAGMA.cols()) capacity_fail("NQ", C.NQ, F.LAGMA.cols());
+  if (opt.coef_table && k2 > EST.COEF.cols()) capacity_fail("NP + NQ + 1", k2, EST.COEF.cols());
+  if (k2 > W.LDA) capacity_fail("NP + NQ + 1", k2, W.LDA);
   if (C.IARMAX + 1 > W.LDA) capacity_fail("IARMAX + 1", C.IARMAX + 1, W.LDA);
   // The fast kernel's scratch, sized from the controls the workspace saw.
-  if (C.MAXK + 1 > W.ROFF.size()) capacity_fail("MAXK", C.MAXK, W.ROFF.size() - 1);
+  if (C.NK + 1 > W.ROFF.size()) capacity_fail("NK", C.NK, W.ROFF.size() - 1);
   if (C.IARMAX + 1 > W.BORD.rows()) capacity_fail("IARMAX + 1", C.IARMAX + 1, W.BORD.rows());
-  if (C.MAXP + C.MAXQ > W.LAGS.size()) capacity_fail("MAXP + MAXQ", C.MAXP + C.MAXQ, W.LAGS.size());
+  if (C.NP + C.NQ > W.LAGS.size()) capacity_fail("NP + NQ", C.NP + C.NQ, W.LAGS.size());
   if (C.IARMAX - C.IARMIN + 1 > W.NORDER) capacity_fail("IARMAX - IARMIN + 1", C.IARMAX - C.IARMIN + 1, W.NORDER);
   if (C.IARMIN < 0) capacity_fail("IARMIN", C.IARMIN, 0);
 }
@@ -158,12 +158,9 @@ inline double lower_bound_of(const FitResult& F, int j) { return j == 1 ? -HUGE 
 inline int imax(int a, int b) { return a > b ? a : b; }
 inline int imin(int a, int b) { return a < b ? a : b; }
 
-// First time index of the stage-2 rows: max(MAXLAR, MAXLMA) + IARMAX + 1.
-inline int stage2_start(const FitControls& C) { return imax(C.MAXLAR, C.MAXLMA) + C.IARMAX + 1; }
-
 // ------------------------------------------------------------ reference
 
-int stage1_reference(const Series& S, const FitControls& C, FitWorkspace& W, FitResult& F) {
+int stage1_reference(const Series& S, const FitControls& C, int ICRIT, FitWorkspace& W, FitResult& F) {
   const common::Vec& Y = S.Y;
   const int N = S.N, ND = F.ND;
   for (int j = 1; j <= F.K; ++j) {
@@ -195,7 +192,7 @@ int stage1_reference(const Series& S, const FitControls& C, FitWorkspace& W, Fit
         const double d = W.YJ(i) - W.FJ(i);
         s += d * d;
       }
-      const double crit = criterion(C.ICRIT, n, std::fabs(s), k);
+      const double crit = criterion(ICRIT, n, std::fabs(s), k);
       if (crit < best) {
         best = crit;
         F.IARL(j) = p;
@@ -208,14 +205,13 @@ int stage1_reference(const Series& S, const FitControls& C, FitWorkspace& W, Fit
 
 // One stage-2 regression of regime j: n rows, residual sum of squares s,
 // coefficients in W.B, residuals written into E. Returns false when singular.
-bool stage2_reference(const Series& S, const FitControls& C, FitWorkspace& W, const FitResult& F, int j,
-                      int& n, double& s) {
+bool stage2_reference(const Series& S, int t0, FitWorkspace& W, const FitResult& F, int j, int& n, double& s) {
   const common::Vec& Y = S.Y;
   const int N = S.N, ND = F.ND;
   const int p = F.nxxp(j), q = F.nxxq(j), k = p + q + 1;
   const double lo = lower_bound_of(F, j), hi = F.R(j);
   n = 0;
-  for (int t = imax(stage2_start(C), ND + 1); t <= N; ++t) {
+  for (int t = imax(t0, ND + 1); t <= N; ++t) {
     const double z = Y(t - ND);
     if (!(lo < z && z <= hi)) continue;
     ++n;
@@ -288,7 +284,7 @@ void sort_rows(const Series& S, FitWorkspace& W, const FitResult& F, int tlist, 
   }
 }
 
-int stage1_fast(const Series& S, const FitControls& C, FitWorkspace& W, FitResult& F) {
+int stage1_fast(const Series& S, const FitControls& C, int ICRIT, FitWorkspace& W, FitResult& F) {
   const double* y = S.Y.data();  // y[t-1] = Y(t)
   const int nord = C.IARMAX - C.IARMIN + 1;
   common::Mat& XTX = W.lsq.XTX;
@@ -430,7 +426,7 @@ int stage1_fast(const Series& S, const FitControls& C, FitWorkspace& W, FitResul
     int nb = 0;
     for (int o = 0; o < nsolved; ++o) {
       const int k = C.IARMIN + o + 1;
-      const double crit = criterion(C.ICRIT, NORD[o], std::fabs(SORD[o]), k);
+      const double crit = criterion(ICRIT, NORD[o], std::fabs(SORD[o]), k);
       if (crit < best) {
         best = crit;
         F.IARL(j) = C.IARMIN + o;
@@ -528,6 +524,10 @@ void print_lags(int IOUT, FitWorkspace& W, const common::IMat& LAG, int j, int n
 
 }  // namespace
 
+int stage2_start(const FitControls& C, const FitOptions& opt) {
+  return opt.subset_ar ? C.NPLAG + 1 : imax(C.NPLAG, C.NQLAG) + C.IARMAX + 1;
+}
+
 double criterion(int ICRIT, int n, double S, int k) {
   const double dn = n;
   const double fit = dn * common::LOG(S / dn);
@@ -537,8 +537,8 @@ double criterion(int ICRIT, int n, double S, int k) {
 }
 
 void FitResult::size(const FitControls& C) {
-  DecodedModel::size(C.MAXK, C.MAXP, C.MAXQ);
-  const int k = C.MAXK > 1 ? C.MAXK : 1;
+  DecodedModel::size(C.NK, C.NP, C.NQ);
+  const int k = C.NK > 1 ? C.NK : 1;
   NJ.resize(k, 0);
   S2.resize(k, 0.0);
   IARL.resize(k, 0);
@@ -547,9 +547,9 @@ void FitResult::size(const FitControls& C) {
 void FitWorkspace::size(const FitControls& C, int n) {
   N = n;
   const int k1 = (C.IARMAX > 0 ? C.IARMAX : 0) + 1;
-  const int k2 = (C.MAXP > 0 ? C.MAXP : 0) + (C.MAXQ > 0 ? C.MAXQ : 0) + 1;
+  const int k2 = (C.NP > 0 ? C.NP : 0) + (C.NQ > 0 ? C.NQ : 0) + 1;
   LDA = imax(k1, k2);
-  const int maxk = C.MAXK > 1 ? C.MAXK : 1;
+  const int maxk = C.NK > 1 ? C.NK : 1;
   NORDER = imax(C.IARMAX - C.IARMIN + 1, 1);
   E.resize(n, 0.0);
   YJ.resize(n, 0.0);
@@ -578,7 +578,7 @@ void FitWorkspace::size(const FitControls& C, int n) {
 
 double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& C, FitWorkspace& W,
                 FitResult& F, ESTCOEF& EST, int& ifault, const FitOptions& opt) {
-  check_sizes(S, C, W, F, EST);
+  check_sizes(S, C, W, F, EST, opt);
 
   // 1. Decode.
   ifault = 0;
@@ -592,32 +592,46 @@ double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& 
   if (ifault != 0) return 0.0;
   const int N = S.N, K = F.K, ND = F.ND;
   const bool fast = opt.kernel == FitKernel::Fast;
-  const int t0 = stage2_start(C);
+  const int t0 = stage2_start(C, opt);
+  // The criterion row: the two-criteria editions know only the first two.
+  const int ICRIT = opt.two_criteria && C.ICRIT != 1 ? 2 : C.ICRIT;
 
-  // 2. Stage 1: long autoregressions.
-  for (int t = 1; t <= N; ++t) W.E(t) = 0.0;
-  if (fast) sort_rows(S, W, F, imax(ND + 1, imin(C.IARMIN + 1, t0)), t0);
-  const int st1 = fast ? stage1_fast(S, C, W, F) : stage1_reference(S, C, W, F);
-  if (st1 != 0) {
-    ifault = st1;
-    return 0.0;
+  if (opt.subset_ar) {
+    // Subset threshold AR: the MA part is empty, there is no stage 1.
+    for (int j = 1; j <= K; ++j) F.nxxq(j) = 0;
+    if (fast) sort_rows(S, W, F, imax(ND + 1, t0), t0);
+  } else {
+    // 2. Stage 1: long autoregressions.
+    for (int t = 1; t <= N; ++t) W.E(t) = 0.0;
+    if (fast) sort_rows(S, W, F, imax(ND + 1, imin(C.IARMIN + 1, t0)), t0);
+    const int st1 = fast ? stage1_fast(S, C, ICRIT, W, F) : stage1_reference(S, C, ICRIT, W, F);
+    if (st1 != 0) {
+      ifault = st1;
+      return 0.0;
+    }
   }
 
-  // 3. Coefficient table cleared.
-  EST.COEF.fill(0.0);
+  // 3. Coefficient table cleared (TARSUBFIT also sets the pass count to 1).
+  if (opt.coef_table) {
+    EST.COEF.fill(0.0);
+    if (opt.subset_ar) EST.KIR = 1;
+  }
 
-  // 4. Stage 2: KIR passes of the subset ARMA regressions.
-  for (int pass = 1; pass <= EST.KIR; ++pass) {
+  // 4. Stage 2: KIR passes (one in the single-pass editions and TARSUBFIT)
+  // of the subset ARMA regressions.
+  const int passes = opt.one_pass || opt.subset_ar ? 1 : EST.KIR;
+  for (int pass = 1; pass <= passes; ++pass) {
     for (int j = 1; j <= K; ++j) {
       const int k = F.nxxp(j) + F.nxxq(j) + 1;
       int n = 0;
       double s = 0.0;
-      const bool ok = fast ? stage2_fast(S, W, F, j, n, s) : stage2_reference(S, C, W, F, j, n, s);
+      const bool ok = fast ? stage2_fast(S, W, F, j, n, s) : stage2_reference(S, t0, W, F, j, n, s);
       if (!ok) {
         ifault = -6;
         return 0.0;
       }
-      for (int c = 1; c <= k; ++c) EST.COEF(j, c) = W.B(c);
+      if (opt.coef_table)
+        for (int c = 1; c <= k; ++c) EST.COEF(j, c) = W.B(c);
       F.NJ(j) = n;
       F.S2(j) = s;
       if (C.IPRINT == 1) {
@@ -631,7 +645,7 @@ double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& 
 
   // 5.-7. Criterion, normalised, and the fitness.
   double sum = 0.0;
-  for (int j = 1; j <= K; ++j) sum += criterion(C.ICRIT, F.NJ(j), F.S2(j), F.nxxp(j) + F.nxxq(j) + 1);
+  for (int j = 1; j <= K; ++j) sum += criterion(ICRIT, F.NJ(j), F.S2(j), F.nxxp(j) + F.nxxq(j) + 1);
   const int NEFF = N - imax(t0 - 1, ND);
   F.NAIC = sum / NEFF;
   const double FFB = common::EXP(-F.NAIC / C.XETA);

@@ -6,7 +6,7 @@
 //            so ties keep the smaller order) gives the first residuals;
 //   stage 2: KIR passes; in each, every regime j = 1..K is regressed on a
 //            constant, its AR lags of Y and its MA lags of the residuals E
-//            over the rows t = t0..N, t0 = max(MAXLAR, MAXLMA) + IARMAX + 1,
+//            over the rows t = t0..N, t0 = max(NPLAG, NQLAG) + IARMAX + 1,
 //            and its residuals replace E at once.
 // Returns FFB = exp(-NAIC/XETA), NAIC = (sum over regimes of the criterion of
 // the last stage-2 regression) / NEFF, NEFF = N - max(t0 - 1, ND).
@@ -34,11 +34,11 @@
 //
 // Limits the callers keep (not tested): KIR >= 1; IARMIN <= IARMAX;
 // ND <= t0 - 1; more rows than coefficients in every regression (n > k + 2
-// for the third criterion), which MINOBS >= max(IARMAX, MAXP + MAXQ) + 4
+// for the third criterion), which MSPAN >= max(IARMAX, NP + NQ) + 4
 // guarantees. Sizes (tested at every call; beyond them the run ends with a
 // message, exit status 1): workspace and result sized from these controls
-// and a series capacity >= N; MAXK <= 5 and MAXP + MAXQ + 1 <= 13 (the size
-// of COEF); IARMIN >= 0.
+// and a series capacity >= N; NK and NP + NQ + 1 within ESTCOEF's rows and
+// positions (when the coefficient table is kept); IARMIN >= 0.
 #pragma once
 
 #include "common/array.hpp"
@@ -49,10 +49,20 @@ namespace gasetarma {
 
 // Shared coefficient record of the last fitted model, owned by the program.
 // COEF(j,1) intercept of regime j, COEF(j,1+i) coefficient of LAGAR(j,i),
-// COEF(j,1+nxxp(j)+i) coefficient of LAGMA(j,i).
+// COEF(j,1+nxxp(j)+i) coefficient of LAGMA(j,i). The default is brevolin's
+// record of 5 regimes by 13 positions; a program sizes its own from its
+// capacities (size(regimes, positions)) or from its layout (size(L): NK rows,
+// NP + NQ + 1 positions). TARMAFIT clears every entry, whatever the size.
 struct ESTCOEF {
   int KIR = 1;                      // number of stage-2 passes
-  common::Mat COEF{5, 13, 0.0};     // 5 regimes by 13 positions
+  common::Mat COEF{5, 13, 0.0};
+
+  ESTCOEF() = default;
+  ESTCOEF(int regimes, int positions) : COEF(regimes, positions, 0.0) {}
+  void size(int regimes, int positions) { COEF.resize(regimes, positions, 0.0); }
+  void size(const ChromosomeLayout& L) {
+    size(L.NK > 1 ? L.NK : 1, (L.NP > 0 ? L.NP : 0) + (L.NQ > 0 ? L.NQ : 0) + 1);
+  }
 };
 
 // Control items of the fit: the decoder's, plus these.
@@ -69,12 +79,35 @@ struct FitControls : DecodeControls {
 // the plain version (design matrix, LSQFIT), kept to check the fast one.
 enum class FitKernel { Fast, Reference };
 
-// Options of the routine. The fitness editions (two criteria only, one pass,
-// no coefficient table, subset threshold AR) become switches here, each
-// defaulting to this edition.
+// Options of the routine: the kernel and the switches of the fitness
+// editions, each defaulting to TARMAFIT as described above. Every switch
+// changes only what its line says.
 struct FitOptions {
   FitKernel kernel = FitKernel::Fast;
+  // ICRIT 1 selects n ln(S/n) + 2k, every other value n ln(S/n) + k ln(n)
+  // (no third choice), in stage 1 and in NAIC. The report still shows ICRIT.
+  bool two_criteria = false;
+  // Exactly one stage-2 pass; KIR is neither read nor written.
+  bool one_pass = false;
+  // false: no coefficient table; COEF is neither cleared nor written and
+  // ESTCOEF may be of any size.
+  bool coef_table = true;
+  // TARSUBFIT, the subset threshold AR fit: after the decode every MA count
+  // is set to 0 (the MA lag lists keep what the decoder wrote); no stage 1
+  // (E is not cleared, IARL not written, -5 cannot occur); COEF cleared, then
+  // KIR := 1 written into ESTCOEF; one pass over the rows t = NPLAG+1..N
+  // (t > ND), on a constant and the AR lags, residuals into E at once; NEFF
+  // = N - max(NPLAG, ND). The full ICRIT table applies unless two_criteria
+  // is set. E(t) for t <= NPLAG is never written.
+  bool subset_ar = false;
 };
+
+// The editions of the fitness, by the switches they set:
+// the single-pass edition with the coefficient table (two criteria, one
+// pass), the same without coefficient table, and TARSUBFIT.
+inline constexpr FitOptions SINGLE_PASS_FIT{.two_criteria = true, .one_pass = true};
+inline constexpr FitOptions SINGLE_PASS_FIT_NO_COEF{.two_criteria = true, .one_pass = true, .coef_table = false};
+inline constexpr FitOptions SUBSET_AR_FIT{.subset_ar = true};
 
 // Outputs of a fit: the decoded model and, per regime, the stage-2 rows NJ,
 // residual sums of squares S2 and stage-1 orders IARL; NAIC.
@@ -114,6 +147,24 @@ struct FitWorkspace {
 // chromosome capacity; S.N values of the series are used.
 double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& C, FitWorkspace& W,
                 FitResult& F, ESTCOEF& EST, int& ifault, const FitOptions& opt = {});
+
+// TARSUBFIT: TARMAFIT with the subset_ar switch set (the other switches and
+// the kernel taken from opt).
+inline double TARSUBFIT(const common::IVec& ICHROM, const Series& S, const FitControls& C, FitWorkspace& W,
+                        FitResult& F, ESTCOEF& EST, int& ifault, FitOptions opt = SUBSET_AR_FIT) {
+  opt.subset_ar = true;
+  return TARMAFIT(ICHROM, S, C, W, F, EST, ifault, opt);
+}
+
+// First time index of the stage-2 rows: max(NPLAG, NQLAG) + IARMAX + 1, or
+// NPLAG + 1 for the subset threshold AR fit.
+int stage2_start(const FitControls& C, const FitOptions& opt = {});
+
+// The largest delay the fit takes with every row's threshold value inside
+// the series: stage2_start - 1 (NM - 1 in the programs; NPLAG for TARSUBFIT).
+// Programs hold NDYP to it. A larger delay reads nothing before Y(1): the
+// rows t <= ND belong to no regime.
+inline int fit_delay_limit(const FitControls& C, const FitOptions& opt = {}) { return stage2_start(C, opt) - 1; }
 
 // Criterion C(n, S, k) of the table above (S >= 0).
 double criterion(int ICRIT, int n, double S, int k);

@@ -41,8 +41,10 @@ int mask_mutation(GaRun& g, int j, double P1) {
   GaWork& w = g.w;
   common::IVec& ICHR = w.ICHR;
   const int* member = w.member(j);
-  const int ms = c.ms(), me = c.me(), MCHRO = c.MCHRO, NK = c.NK;
-  const double PINS = insertion_probability(c, P1);
+  const int ms = c.ms(), me = c.me(), MCHRO = c.MCHRO(), NK = c.NK;
+  // The simpler edition computes no PINS (so P1 = 0 divides by nothing).
+  const bool simple = g.ed.simple_mask;
+  const double PINS = simple ? 0.0 : insertion_probability(c, P1);
 
   const int* ch = ICHR.data();  // ch[i - 1] is ICHR(i)
   int NCUT = 0, ICUR = me, L = 0;
@@ -51,7 +53,7 @@ int mask_mutation(GaRun& g, int j, double P1) {
   int next1 = 0;
   for (int i = ms; i <= me; ++i) {
     if (ICHR(i) == 1) {
-      L = detail::blklen(w.IB, c.NBIT1, c.NBIT2, ICHR, ICUR);
+      L = BLKLEN(c.NBIT1, c.NBIT2, ICHR, ICUR);
       if (++NCUT >= NK) {
         restore_from(member, ICHR, ms, MCHRO);
         break;
@@ -75,8 +77,8 @@ int mask_mutation(GaRun& g, int j, double P1) {
     }
     ICHR(i) = 1 - ICHR(i);
     if (ICHR(i) == 1) {
-      // A proposed new threshold.
-      if (g.u() <= PINS) {
+      // A proposed new threshold (always taken in the simpler edition).
+      if (simple || g.u() <= PINS) {
         if (++NCUT >= NK) {
           restore_from(member, ICHR, ms, MCHRO);
           break;
@@ -94,7 +96,7 @@ int mask_mutation(GaRun& g, int j, double P1) {
       } else {
         ICHR(i) = 0;
       }
-    } else if (g.u() > 0.5) {
+    } else if (!simple && g.u() > 0.5) {
       // The threshold moves between its neighbours, keeping its block.
       int prev = ms - 1, next = me + 1;
       for (int k = i; k >= ms; --k)
@@ -112,7 +114,8 @@ int mask_mutation(GaRun& g, int j, double P1) {
       else
         --NCUT;  // met again, and counted, at its new position
     } else {
-      // Deleted with the block of the regime below it.
+      // Deleted with the block of the regime below it (always, in the
+      // simpler edition).
       --NCUT;
       for (int k = ICUR + 1; k <= MCHRO - L; ++k) ICHR(k) = ICHR(k + L);
       for (int k = std::max(MCHRO - L + 1, ICUR + 1); k <= MCHRO; ++k) ICHR(k) = 0;
@@ -137,28 +140,33 @@ namespace {
 // are worked on as numbers (w.LAGLST, w.VALS) and the segment is written
 // once at the end; the words after it move with it (cut at MCHRO, zeros
 // behind), as setting them aside and putting them back would leave them.
-void mutate_segment(GaRun& g, int& ICUR, int LAGLIM, double P1) {
+// draw_count false: the count words are not offered for a flip (no draws;
+// NNEW = NOLD), as for the MA segments of the empty-MA edition.
+void mutate_segment(GaRun& g, int& ICUR, int LAGLIM, double P1, bool draw_count) {
   const GaControls& c = g.c;
   GaWork& w = g.w;
   common::IVec& ICHR = w.ICHR;
-  const int MCHRO = c.MCHRO, NBIT1 = c.NBIT1, NBIT2 = c.NBIT2;
+  const int MCHRO = c.MCHRO(), NBIT1 = c.NBIT1, NBIT2 = c.NBIT2;
 
-  const int L = detail::seglen(w.IB, NBIT1, NBIT2, ICHR, ICUR);
+  const int L = SEGLEN(NBIT1, NBIT2, ICHR, ICUR);
 
   // Count bits.
-  const int NOLD = detail::field_value(ICHR, ICUR, NBIT1);
-  int NNEW = 0;
-  for (int b = 1; b <= NBIT1; ++b) {
-    int word = ICHR(ICUR + b);
-    if (g.u() <= P1) word = 1 - word;
-    NNEW = 2 * NNEW + word;
+  const int NOLD = chromosome_field(ICHR, ICUR, NBIT1);
+  int NNEW = NOLD;
+  if (draw_count) {
+    NNEW = 0;
+    for (int b = 1; b <= NBIT1; ++b) {
+      int word = ICHR(ICUR + b);
+      if (g.u() <= P1) word = 1 - word;
+      NNEW = 2 * NNEW + word;
+    }
   }
 
   // Lags to match the count, into LAGLST(1..count).
   int count = 0;
   if (NNEW >= NOLD || NNEW > 0) {
     for (int k = 1; k <= NOLD; ++k)
-      w.LAGLST(k) = detail::field_value(ICHR, ICUR + NBIT1 + (k - 1) * NBIT2, NBIT2);
+      w.LAGLST(k) = chromosome_field(ICHR, ICUR + NBIT1 + (k - 1) * NBIT2, NBIT2);
     count = NOLD;
   }
   if (NNEW > NOLD) {
@@ -199,10 +207,10 @@ void mutate_segment(GaRun& g, int& ICUR, int LAGLIM, double P1) {
   // dropped; the survivors are sorted and repeats (within TINY) merged.
   int nv = 0;
   for (int k = 1; k <= count; ++k) {
-    detail::tobits(w.IB, NBIT2, w.LAGLST(k));
+    TOBITS(w.IB, NBIT2, w.LAGLST(k));
     for (int b = 1; b <= NBIT2; ++b)
       if (g.u() <= P1) w.IB(b) = 1 - w.IB(b);
-    const int v = detail::frombits(w.IB, NBIT2);
+    const int v = chromosome_field(w.IB, 0, NBIT2);
     if (v >= 1 && v <= LAGLIM) w.VALS(++nv) = v;
   }
   int distinct = 0;
@@ -241,8 +249,8 @@ void mutate_segment(GaRun& g, int& ICUR, int LAGLIM, double P1) {
 void lag_mutation(GaRun& g, int K, double P1) {
   int ICUR = g.c.me();
   for (int r = 1; r <= K; ++r) {
-    mutate_segment(g, ICUR, g.c.NPLAG, P1);
-    mutate_segment(g, ICUR, g.c.NQLAG, P1);
+    mutate_segment(g, ICUR, g.c.NPLAG, P1, true);
+    mutate_segment(g, ICUR, g.c.NQLAG, P1, !g.ed.empty_ma);
   }
 }
 

@@ -11,6 +11,8 @@ namespace gasetarma {
 
 GaWork::GaWork(int LD_, int MCHRO, int NBIT, int NCX, int N) { size(LD_, MCHRO, NBIT, NCX, N); }
 
+void GaWork::size(int LD_, const GaControls& c) { size(LD_, c.MCHRO(), c.NBIT(), c.NCX, c.NOB); }
+
 void GaWork::size(int LD_, int MCHRO, int NBIT, int NCX, int N) {
   LD = LD_;
   IPOP.resize(MCHRO, LD_, 0);
@@ -63,7 +65,7 @@ static void new_segment(GaRun& g, common::IVec& chrom, int& p, int NMAX, int LAG
   int count = 0, s = 0;
   for (int gene = 1; gene <= NMAX; ++gene) {
     for (int b = 1; b <= c.NBIT2; ++b) w.IB(b) = common::NINT(g.u());
-    const int v = detail::frombits(w.IB, c.NBIT2);
+    const int v = chromosome_field(w.IB, 0, c.NBIT2);
     if (v < 1) break;
     ++count;
     s += v;
@@ -79,7 +81,11 @@ static void new_segment(GaRun& g, common::IVec& chrom, int& p, int NMAX, int LAG
 
 void NEWBLK(GaRun& g, common::IVec& chrom, int& p) {
   new_segment(g, chrom, p, g.c.NP, g.c.NPLAG);
-  new_segment(g, chrom, p, g.c.NQ, g.c.NQLAG);
+  if (g.ed.empty_ma)
+    // Every MA gene reads 0 without a draw: the first ends the segment.
+    detail::write_field(g.w.IB, chrom, p, g.c.NBIT1, 0);
+  else
+    new_segment(g, chrom, p, g.c.NQ, g.c.NQLAG);
 }
 
 }  // namespace gasetarma

@@ -14,50 +14,50 @@
 
 #include "common/array.hpp"
 #include "common/random.hpp"
+#include "gasetarma/decoder.hpp"
 
 namespace gasetarma {
 
 // ------------------------------------------------------------------ controls
-// Control items of one call of the genetic algorithm (read-only in a call).
-struct GaControls {
+// Control items of one call of the genetic algorithm (read-only in a call):
+// the chromosome layout and NOFF that the decoder and the fitness share
+// (decoding()), and these.
+struct GaControls : DecodeControls {
   int NL = 0;        // population size, 1..capacity of GaWork
   int MAXIT = 0;     // reproduction steps per delay (>= 0)
   int NDYP = 1;      // delays 1..NDYP
   int NSTAG = 0;     // passes without improvement before P2, P1 are replaced
   double P2ALT = 0.0;
   double P1ALT = 0.0;
-  // Chromosome layout (as in the chromosome capacity formula).
-  int NOB = 0;       // series length N
-  int NOFF = 0;      // leading observations left out of the regime sizes
-  int MSPAN = 0;     // trim of the threshold mask and smallest regime size
-  int NK = 1;        // largest number of regimes
-  int NBIT1 = 0;     // width of a count field
-  int NBIT2 = 0;     // width of a lag field
-  int NP = 0, NQ = 0;          // largest AR and MA lag counts
-  int NPLAG = 0, NQLAG = 0;    // largest AR and MA lags
-  int MCHRO = 0;     // chromosome words
   int NCX = 0;       // length over which LAGLST is cleared (NX)
   // Name of the control file, for the run-time error report.
   const char* control_file = "";
-
-  int NBIT() const { return NBIT1 + NBIT2; }
-  int ms() const { return NBIT() + 1; }
-  int me() const { return NBIT() + NOB - 2 * MSPAN; }
 };
 
-// Editions of the genetic algorithm. Only the default is built so far: the
-// operators ignore these switches and PRUDEK refuses any that is set. Where
-// each will act: simple_mask in mask_mutation (no PINS, no moves: a new
-// threshold always accepted, a removed one always deleted); empty_ma in
-// NEWBLK and lag_mutation (MA segments never drawn, MA counts never offered
-// for a flip); progress in PRUDEK (console and channel IOUT lines, final fit
-// printed). The fitness editions come in through FitnessRef.
+// Editions of the genetic algorithm, as switches of the one PRUDEK:
+//   simple_mask  the threshold-mask mutation without PINS and without moves:
+//                a word that becomes 1 is always a new threshold, a word that
+//                becomes 0 always deletes its threshold with its block, with
+//                no further draw (P1 = 0 is allowed);
+//   empty_ma     every MA segment stays empty: NEWBLK writes an MA count of 0
+//                without drawing, and the lag-segment mutation offers no MA
+//                count word for a flip and draws nothing for it;
+//   progress     console and printout lines on channel IOUT (the pass
+//                numbers, the improvement lines, the end-of-delay block with
+//                the final fit of each delay's elite printed by the fitness).
+// The fitness editions come in through FitnessRef. PRUDEKAR is the edition
+// with simple_mask and empty_ma; the two editions of the earlier programs
+// are simple_mask with and without progress.
 struct GaEdition {
   bool simple_mask = false;
   bool empty_ma = false;
   bool progress = false;
   int IOUT = 6;
 };
+
+inline constexpr GaEdition PRUDEK_SIMPLE_MASK{.simple_mask = true};
+inline constexpr GaEdition PRUDEK_PRINTING{.simple_mask = true, .progress = true};
+inline constexpr GaEdition PRUDEKAR_EDITION{.simple_mask = true, .empty_ma = true};
 
 // ------------------------------------------------------------------ work
 // Every array of the genetic algorithm, sized once per run. The population
@@ -69,6 +69,9 @@ struct GaWork {
   // least max(NP, NQ)); the lag work and IUNION of N words (N >= NOB).
   GaWork(int LD, int MCHRO, int NBIT, int NCX, int N);
   void size(int LD, int MCHRO, int NBIT, int NCX, int N);
+  // LD members of the controls' MCHRO words, IB of NBIT, LAGLST of NCX, the
+  // lag work of NOB words.
+  void size(int LD, const GaControls& c);
 
   int LD = 0;
   common::IMat IPOP, IPOP2;
@@ -207,7 +210,7 @@ struct GaRun {
 // MA segment; each gene NBIT2 drawn bits, running sums as lags, a zero gene or
 // a sum beyond the lag limit ends the segment); p advances past the block.
 // Uses w.IB and w.LAGLST. Draws: NBIT2 per AR gene tried, then NBIT2 per MA
-// gene tried.
+// gene tried (none with empty_ma: the MA count is written as 0).
 void NEWBLK(GaRun& g, common::IVec& chrom, int& p);
 
 // NCROSS crossover pairs on the population w.IPOP / w.FIT (members 1..NL).
@@ -216,11 +219,19 @@ void NEWBLK(GaRun& g, common::IVec& chrom, int& p);
 void crossover(GaRun& g, int NCROSS);
 
 // Threshold-mask mutation of w.ICHR, a copy of member j (w.IPOP column j
-// serves to restore), with the current P1 (> 0). Returns K, the number of
-// regimes of w.ICHR afterwards.
+// serves to restore), with the current P1 (> 0, or >= 0 with simple_mask).
+// Returns K, the number of regimes of w.ICHR afterwards. Draws per mask
+// position: none when a present threshold makes NCUT reach NK; 1 without a
+// flip; a flip 0 to 1: 2 (rejected, or accepted and NCUT reaching NK), 2 plus
+// the NEWBLK draws (accepted); a flip 1 to 0: 2 (deleted, or no room to
+// move), 3 (moved). With simple_mask: 1 for every flip, plus the NEWBLK
+// draws of an inserted block.
 int mask_mutation(GaRun& g, int j, double P1);
 
 // Lag-segment mutation of the K regime blocks of w.ICHR with the current P1.
+// Draws per segment: NBIT1 (count bits), NNEW - NOLD (added lags) or
+// NOLD - NNEW (removed lags, none when NNEW = 0), NBIT2 per lag after that.
+// With empty_ma an MA segment draws nothing for its count.
 void lag_mutation(GaRun& g, int K, double P1);
 
 // PINS, the acceptance probability of a new threshold.

@@ -1,10 +1,10 @@
 // PRUDEK: one genetic algorithm per delay, the best chromosome over delays.
 #include "gasetarma/prudek.hpp"
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "common/ga_steps.hpp"
 #include "common/numeric.hpp"
 #include "common/random.hpp"
 #include "common/textio.hpp"
@@ -40,7 +40,7 @@ void initial_member(GaRun& g, int d, int j) {
     int ifault = 0;
     const double FFB = g.fit.fit(w.ICHR, 0, ifault);
     if (ifault == 0) {
-      detail::copy_words(w.ICHR.data(), w.member(j), c.MCHRO);
+      detail::copy_words(w.ICHR.data(), w.member(j), c.MCHRO());
       w.FIT(j) = FFB;
       return;
     }
@@ -65,131 +65,141 @@ std::string initial_member_failure_text(const GaControls& c, int d, int j) {
                 "(check MSPAN, NK, IARMIN..IARMAX against the series)";
 }
 
+namespace detail {
+
+void delay_setup(GaRun& g) {
+  const GaControls& c = g.c;
+  GaWork& w = g.w;
+  const int NL = c.NL, MCHRO = c.MCHRO();
+  for (int j = 1; j <= NL; ++j) {
+    int* a = w.member(j);
+    int* b = w.IPOP2.col(j);
+    for (int i = 0; i < MCHRO; ++i) a[i] = b[i] = 0;
+    w.FIT(j) = w.CUM(j) = w.FIT2(j) = 0.0;
+  }
+  for (common::IVec* v : {&w.IBEST, &w.IPA, &w.IPB, &w.ICA, &w.ICB})
+    for (int i = 1; i <= MCHRO; ++i) (*v)(i) = 0;
+  w.IB.fill(0);
+  for (int i = 1; i <= c.NCX; ++i) w.LAGLST(i) = 0;
+}
+
+void initial_population(GaRun& g, int d) {
+  for (int j = 1; j <= g.c.NL; ++j) initial_member(g, d, j);
+  if (g.ed.progress) common::WRITE_FREE(common::CONSOLE, {"     Iterazione ..... "});
+}
+
+void evaluation_pass(GaRun& g, DelayRun& r, double& P2, double& P1, PrudekOut& out) {
+  const GaControls& c = g.c;
+  ++r.IGEN;
+  if (g.ed.progress) common::WRITE_FREE(common::CONSOLE, {r.IGEN});
+  r.scan = common::scan_best_worst(g.w.FIT, c.NL);
+  if (common::improves(r.scan.FBEST, r.BESTSOFAR)) {
+    if (g.ed.progress)
+      common::WRITE(g.ed.IOUT, "(' ',4X,I10,' : ',D12.5,' -> ',D12.5)", {r.IGEN - 1, r.BESTSOFAR, r.scan.FBEST});
+    out.ITLAST = r.IGEN - 1;
+    r.NSTALE = 0;
+  } else {
+    ++r.NSTALE;
+  }
+  // Stagnation: the switch is never undone, and P2, P1 are the caller's.
+  if (r.NSTALE >= c.NSTAG) {
+    P2 = c.P2ALT;
+    P1 = c.P1ALT;
+  }
+}
+
+void elitism(GaRun& g, DelayRun& r) {
+  GaWork& w = g.w;
+  if (common::elitism(w.FIT, r.scan, r.BESTSOFAR))
+    copy_words(w.member(r.scan.IBESTM), w.IBEST.data(), g.c.MCHRO());
+  else
+    copy_words(w.IBEST.data(), w.member(r.scan.IBESTM), g.c.MCHRO());
+}
+
+bool selection(GaRun& g) {
+  const int NL = g.c.NL, MCHRO = g.c.MCHRO();
+  GaWork& w = g.w;
+  if (!common::roulette_wheel(w.FIT, NL, w.CUM)) return false;
+  for (int j = 1; j <= NL; ++j) {
+    const int k = common::roulette_pick(w.CUM, NL, g.u());
+    w.FIT2(j) = w.FIT(k);
+    copy_words(w.member(k), w.IPOP2.col(j), MCHRO);
+  }
+  // The selected members become the population (buffers exchanged, no
+  // copy; both are sized alike, so nothing is allocated).
+  std::swap(w.IPOP, w.IPOP2);
+  std::swap(w.FIT, w.FIT2);
+  return true;
+}
+
+void reproduction(GaRun& g, double P2, double P1) {
+  const int NL = g.c.NL, MCHRO = g.c.MCHRO();
+  GaWork& w = g.w;
+  crossover(g, common::INT(NL * P2 / 2));
+  // Mutation of every member; a mutant that cannot be fitted is dropped.
+  for (int j = 1; j <= NL; ++j) {
+    copy_words(w.member(j), w.ICHR.data(), MCHRO);
+    const int K = mask_mutation(g, j, P1);
+    lag_mutation(g, K, P1);
+    int ifault = 0;
+    const double FFB = g.fit.fit(w.ICHR, 0, ifault);
+    if (ifault == 0) {
+      w.FIT(j) = FFB;
+      copy_words(w.ICHR.data(), w.member(j), MCHRO);
+    }
+  }
+}
+
+void end_of_delay(GaRun& g, const DelayRun& r, PrudekOut& out, double& BESTNAIC, common::IVec& IBESTALL) {
+  GaWork& w = g.w;
+  const bool print = g.ed.progress;
+  int ifault = 0;
+  out.FBEST = g.fit.fit(w.IBEST, print ? 1 : 0, ifault);
+  double SSQTOT = 0.0;
+  for (int j = 1; j <= g.fit.K(); ++j) SSQTOT += g.fit.S2(j);
+  out.SSQTOT = SSQTOT;
+  if (print) {
+    const int IOUT = g.ed.IOUT;
+    common::WRITE(IOUT, "(1X,/,4X,'End genetic algorithm : iter, iter2 = ',2I10)", {r.IGEN - 1, out.ITLAST});
+    common::WRITE(IOUT, "(' ','ixfla1 = ',I5)", {ifault});
+    common::WRITE(IOUT, "(1X,4X,'Migliore cromosoma ',I4,2X,'Fitn.Funct.',E12.5)", {r.scan.IBESTM, out.FBEST});
+    common::WRITE(IOUT, "(' ',70I1)", {common::out_range(w.IBEST, 1, g.c.MCHRO())});
+    common::WRITE(IOUT, "(' ','Pooled res. sum of squares, criterion ',2D15.6)", {SSQTOT, g.fit.NAIC()});
+  }
+  // Ties between delays keep the earlier delay.
+  if (g.fit.NAIC() < BESTNAIC) {
+    BESTNAIC = g.fit.NAIC();
+    for (int i = 1; i <= g.c.MCHRO(); ++i) IBESTALL(i) = w.IBEST(i);
+  }
+}
+
+}  // namespace detail
+
 void PRUDEK(const GaControls& c, double& P2, double& P1, FitnessRef fit, UniformSource& u, GaWork& w,
             common::IVec& IBESTALL, PrudekOut& out, int& IEXIT, const PrudekEdition& ed) {
-  if (ed.simple_mask || ed.empty_ma || ed.progress)
-    throw std::invalid_argument("PRUDEK: this edition of the genetic algorithm is not built");
-  const int NL = c.NL, MCHRO = c.MCHRO;
   GaRun g{c, w, fit, u, ed};
-
   double BESTNAIC = common::HUGE;
-  for (int i = 1; i <= MCHRO; ++i) IBESTALL(i) = 0;
+  for (int i = 1; i <= c.MCHRO(); ++i) IBESTALL(i) = 0;
 
   for (int d = 1; d <= c.NDYP; ++d) {
-    // Set-up of the delay's run.
-    for (int j = 1; j <= NL; ++j) {
-      int* a = w.member(j);
-      int* b = w.IPOP2.col(j);
-      for (int i = 0; i < MCHRO; ++i) a[i] = b[i] = 0;
-      w.FIT(j) = w.CUM(j) = w.FIT2(j) = 0.0;
-    }
-    for (common::IVec* v : {&w.IBEST, &w.IPA, &w.IPB, &w.ICA, &w.ICB})
-      for (int i = 1; i <= MCHRO; ++i) (*v)(i) = 0;
-    w.IB.fill(0);
-    for (int i = 1; i <= c.NCX; ++i) w.LAGLST(i) = 0;
-
-    for (int j = 1; j <= NL; ++j) initial_member(g, d, j);
-
-    // Generations.
-    int IGEN = 0, NSTALE = 0, IBESTM = 1;
-    double BESTSOFAR = 0.0, FBEST = 0.0;
+    detail::delay_setup(g);
+    detail::initial_population(g, d);
+    detail::DelayRun r;
     out.ITLAST = 0;
     for (;;) {
-      ++IGEN;
-      // Evaluation: first maximum and first minimum. When no fitness exceeds
-      // 0.0, member 1 stands as the best.
-      FBEST = 0.0;
-      double FWORST = common::HUGE;
-      int IWORSTM = 1;
-      IBESTM = 1;
-      for (int j = 1; j <= NL; ++j) {
-        if (w.FIT(j) > FBEST) {
-          FBEST = w.FIT(j);
-          IBESTM = j;
-        }
-        if (w.FIT(j) < FWORST) {
-          FWORST = w.FIT(j);
-          IWORSTM = j;
-        }
-      }
-      if (FBEST - BESTSOFAR > common::TINY) {
-        out.ITLAST = IGEN - 1;
-        NSTALE = 0;
-      } else {
-        ++NSTALE;
-      }
-      if (NSTALE >= c.NSTAG) {
-        P2 = c.P2ALT;
-        P1 = c.P1ALT;
-      }
-      // Elitism.
-      if (FBEST >= BESTSOFAR) {
-        detail::copy_words(w.member(IBESTM), w.IBEST.data(), MCHRO);
-        BESTSOFAR = FBEST;
-      } else {
-        detail::copy_words(w.IBEST.data(), w.member(IWORSTM), MCHRO);
-        w.FIT(IWORSTM) = BESTSOFAR;
-        IBESTM = IWORSTM;
-        FBEST = BESTSOFAR;
-      }
-      if (IGEN > c.MAXIT) break;
-
-      // Roulette selection.
-      double FITSUM = 0.0;
-      for (int j = 1; j <= NL; ++j) {
-        FITSUM += w.FIT(j);
-        w.CUM(j) = FITSUM;
-      }
-      if (FITSUM < common::TINY) {
+      detail::evaluation_pass(g, r, P2, P1, out);
+      detail::elitism(g, r);
+      if (r.IGEN > c.MAXIT) break;
+      if (!detail::selection(g)) {
+        // Total fitness below TINY: the run is abandoned, nothing printed.
         IEXIT = -1;
-        out.FBEST = FBEST;
+        out.FBEST = r.scan.FBEST;
         out.LCHROM = fit.LCHROM();
         return;
       }
-      for (int j = 1; j <= NL; ++j) w.CUM(j) /= FITSUM;
-      for (int j = 1; j <= NL; ++j) {
-        const double x = u();
-        int k = NL;
-        for (int i = 1; i <= NL; ++i)
-          if (w.CUM(i) >= x) {
-            k = i;
-            break;
-          }
-        w.FIT2(j) = w.FIT(k);
-        detail::copy_words(w.member(k), w.IPOP2.col(j), MCHRO);
-      }
-      // The selected members become the population (buffers exchanged, no
-      // copy; both are sized alike, so nothing is allocated).
-      std::swap(w.IPOP, w.IPOP2);
-      std::swap(w.FIT, w.FIT2);
-
-      crossover(g, common::INT(NL * P2 / 2));
-
-      // Mutation of every member; a mutant that cannot be fitted is dropped.
-      for (int j = 1; j <= NL; ++j) {
-        detail::copy_words(w.member(j), w.ICHR.data(), MCHRO);
-        const int K = mask_mutation(g, j, P1);
-        lag_mutation(g, K, P1);
-        int ifault = 0;
-        const double FFB = fit.fit(w.ICHR, 0, ifault);
-        if (ifault == 0) {
-          w.FIT(j) = FFB;
-          detail::copy_words(w.ICHR.data(), w.member(j), MCHRO);
-        }
-      }
+      detail::reproduction(g, P2, P1);
     }
-
-    // End of the delay's run: refit the elite; keep it when its NAIC is the
-    // smallest so far (ties keep the earlier delay).
-    int ifault = 0;
-    out.FBEST = fit.fit(w.IBEST, 0, ifault);
-    double SSQTOT = 0.0;
-    for (int r = 1; r <= fit.K(); ++r) SSQTOT += fit.S2(r);
-    out.SSQTOT = SSQTOT;
-    if (fit.NAIC() < BESTNAIC) {
-      BESTNAIC = fit.NAIC();
-      for (int i = 1; i <= MCHRO; ++i) IBESTALL(i) = w.IBEST(i);
-    }
+    detail::end_of_delay(g, r, out, BESTNAIC, IBESTALL);
   }
   out.LCHROM = fit.LCHROM();
 }

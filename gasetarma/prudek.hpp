@@ -24,6 +24,21 @@
 // When no member of a pass has a fitness above 0.0 (every fitness
 // underflowed), member 1 stands as the best of that pass.
 //
+// Editions (GaEdition): the simpler mask mutation, empty MA segments, and
+// progress printing. The printing edition writes, per delay, on the console
+// "     Iterazione ..... " after the initial population and IGEN at every
+// evaluation pass; on channel ed.IOUT a line
+// "(' ',4X,I10,' : ',D12.5,' -> ',D12.5)" (IGEN - 1, the best fitness so far,
+// the new best) at every improvement, and at the end of the delay the final
+// fit of the elite with the fitness's report (print flag 1), then
+// "(1X,/,4X,'End genetic algorithm : iter, iter2 = ',2I10)" (IGEN - 1,
+// ITLAST), "(' ','ixfla1 = ',I5)" (status of that fit),
+// "(1X,4X,'Migliore cromosoma ',I4,2X,'Fitn.Funct.',E12.5)" (best member,
+// FBEST), "(' ',70I1)" (the elite, MCHRO words) and
+// "(' ','Pooled res. sum of squares, criterion ',2D15.6)" (SSQTOT, NAIC).
+// An abandoned run prints nothing more. Printing changes no draw and no
+// result: the same seeds give the same chromosomes in both editions.
+//
 // State: none between calls; the uniform stream runs on (never reset).
 // Nothing is allocated inside a call: every buffer lives in GaWork, sized
 // once per run, and in the fitness's own workspace.
@@ -39,8 +54,7 @@
 
 namespace gasetarma {
 
-// Editions of the genetic algorithm (see GaEdition): only the default edition
-// is built so far; PRUDEK refuses the others with std::invalid_argument.
+// Editions of the genetic algorithm: the switches of GaEdition (operators.hpp).
 using PrudekEdition = GaEdition;
 
 // Outputs of PRUDEK besides IBESTALL.
@@ -56,9 +70,10 @@ inline constexpr int MAX_INITIAL_REDRAWS = 10000;
 
 // Runs the genetic algorithm. IBESTALL holds at least MCHRO words (1..MCHRO
 // are written). Limits the caller keeps (not tested here): 1 <= NL <= the
-// capacity of GaWork; MCHRO from chromosome_capacity; NOB - 2*MSPAN >= 1;
+// capacity of GaWork, sized for the same layout; NOB - 2*MSPAN >= 1;
 // 2**NBIT1 - 1 = NP = NQ <= NPLAG = NQLAG = 2**NBIT2 - 1; P1 > 0 and
-// P1ALT > 0; MAXIT >= 0; NSTAG >= 0; 1 <= NDYP <= min(2**NBIT - 1, NOFF).
+// P1ALT > 0 (>= 0 with the simpler mask mutation); MAXIT >= 0; NSTAG >= 0;
+// 1 <= NDYP <= min(2**NBIT - 1, NOFF, the fitness's delay limit).
 //
 // An initial member that cannot be fitted is drawn again; after
 // MAX_INITIAL_REDRAWS failed attempts in a row the run ends with the
@@ -66,6 +81,13 @@ inline constexpr int MAX_INITIAL_REDRAWS = 10000;
 // cause, exit status 1.
 void PRUDEK(const GaControls& c, double& P2, double& P1, FitnessRef fit, UniformSource& u, GaWork& w,
             common::IVec& IBESTALL, PrudekOut& out, int& IEXIT, const PrudekEdition& ed = {});
+
+// PRUDEKAR: the edition with the simpler mask mutation and empty MA segments
+// (fitness: TARSUBFIT, bound in `fit`).
+inline void PRUDEKAR(const GaControls& c, double& P2, double& P1, FitnessRef fit, UniformSource& u, GaWork& w,
+                     common::IVec& IBESTALL, PrudekOut& out, int& IEXIT) {
+  PRUDEK(c, P2, P1, fit, u, w, IBESTALL, out, IEXIT, PRUDEKAR_EDITION);
+}
 
 // Message of the run-time error report when no initial member of delay d
 // could be fitted (member j).

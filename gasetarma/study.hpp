@@ -21,7 +21,8 @@
 #include <string>
 
 #include "common/array.hpp"
-#include "common/portmanteau.hpp"
+#include "common/meanse.hpp"
+#include "common/residual_tests.hpp"
 #include "common/random.hpp"
 #include "gasetarma/fitness.hpp"
 #include "gasetarma/operators.hpp"
@@ -180,12 +181,12 @@ struct ReplicationStats {
 // NJ and S2 of `r`, regimes summed in order 1..K.
 void refit_criteria(ReplicationStats& r);
 
-// Work of the residual tests, sized once for the series length NOB.
+// Work of the residual tests, sized once for the series length NOB, with the
+// critical values at 1 - ALPHA computed once per run.
 struct TestWork {
-  common::Vec RHO{MAXNAC + 1}, GAM{MAXNAC + 1};  // autocorrelations, lags 0..NAC
-  common::Vec E2, EK, XI;                         // squared residuals; Keenan residuals
-  common::NonlinfWork nl;
-  common::Vec APHI{MAXCOEF}, ATHE{MAXCOEF};       // coefficients of one estimated regime by lag
+  common::ResidualTestWork rt;
+  common::TestCriticalValues cv;
+  common::Vec APHI{MAXCOEF}, ATHE{MAXCOEF};  // coefficients of one estimated regime by lag
   void size(const StudyControl& c);
 };
 
@@ -233,23 +234,23 @@ double simulate_series(const StudyControl& c, common::SEED2& seed, common::Vec& 
                        common::Vec& y);
 
 // ------------------------------------------------------------ tallies
-// Sums of one selection cell (d, k); regimes i = 1..k.
+// Sums of one selection cell (d, k); regimes i = 1..k. Each MeanSe holds the
+// sum and the sum of squares of its value; the counts are CELLN and LAGCNT.
 struct CellTally {
+  using MeanSe = common::MeanSe;
   double CELLN = 0.0;
   common::Mat ORDAR{MAXREG, MAXORD}, ORDMA{MAXREG, MAXORD};  // ORDCNT (i, order)
-  // LAGCNT, LAGSUM, LAGSSQ by order p: (p)(i, lag)
-  common::Array1<common::Mat> LAGCNTAR{MAXORD}, LAGSUMAR{MAXORD}, LAGSSQAR{MAXORD};
-  common::Array1<common::Mat> LAGCNTMA{MAXORD}, LAGSUMMA{MAXORD}, LAGSSQMA{MAXORD};
-  common::Vec NJSUM{MAXREG}, NJSSQ{MAXREG};
-  common::Vec THRSUM{MAXREG}, THRSSQ{MAXREG};
-  common::Vec S2SUM{MAXREG}, S2SSQ{MAXREG};
-  common::Mat PISUM{MAXREG, MAXCOEF}, PISSQ{MAXREG, MAXCOEF};
-  common::Vec D2SUM{MAXREG}, D2SSQ{MAXREG};
+  // LAGCNT and the coefficient sums by order p: (p)(i, lag)
+  common::Array1<common::Mat> LAGCNTAR{MAXORD}, LAGCNTMA{MAXORD};
+  common::Array1<common::Array2<MeanSe>> LAGAR{MAXORD}, LAGMA{MAXORD};
+  common::Array1<MeanSe> NJ{MAXREG}, THR{MAXREG}, S2{MAXREG}, D2{MAXREG};
+  common::Array2<MeanSe> PI{MAXREG, MAXCOEF};
   common::Vec D2TEST{4};  // counts 11, 10, 01, 00
-  double OBSSUM = 0, OBSSSQ = 0, RESSUM = 0, RESSSQ = 0, NAICSUM = 0, NAICSSQ = 0;
-  double BICSUM = 0, BICSSQ = 0, AICCSUM = 0, AICCSSQ = 0, KMAXSUM = 0, KMAXSSQ = 0;
-  common::Vec QSUM{MAXNHHQ}, QSSQ{MAXNHHQ}, QREJ{MAXNHHQ};
-  double QQSUM = 0, QQSSQ = 0, QQREJ = 0, FSUM = 0, FSSQ = 0, FREJ = 0;
+  MeanSe OBSVAR, RESVAR, NAIC, BIC, AICC, KMAX;
+  common::Array1<MeanSe> Q{MAXNHHQ};
+  common::Vec QREJ{MAXNHHQ};
+  MeanSe QQ, F;
+  double QQREJ = 0, FREJ = 0;
   double ITSUM = 0;
   CellTally();
 };
@@ -257,8 +258,8 @@ struct CellTally {
 struct Tallies {
   common::Array2<CellTally> cell{MAXREG, MAXREG};  // (d, k)
   // true cell (d = ND90, k = NHK) only
-  int NCORRECT = 0;            // |R(1) - THRE90| < TOLER
-  double THRMAE = 0.0, THRMSE = 0.0;  // sums of |R(1) - THRE90| and its square
+  int NCORRECT = 0;        // |R(1) - THRE90| < TOLER
+  common::MeanSe THRERR;   // |R(1) - THRE90|: sum (MAE) and sum of squares
   common::Vec NTRUE{TRUEREG}, NERR{TRUEREG};  // sums of n_r and |n_r - NJ(r)|
   // replications in which the genetic algorithm left no model
   int NOMODEL = 0;

@@ -9,6 +9,8 @@
 #include "common/numeric.hpp"
 #include "common/portmanteau.hpp"
 #include "common/random.hpp"
+#include "common/regime.hpp"
+#include "common/residual_tests.hpp"
 #include "common/stats.hpp"
 #include "common/textio.hpp"
 #include "gasetarma/study.hpp"
@@ -21,10 +23,10 @@ using common::Vec;
 static constexpr double SIGMA2 = 1.0;  // innovation variance
 
 void TestWork::size(const StudyControl& c) {
-  E2.resize(c.NOB, 0.0);
-  EK.resize(c.NOB, 0.0);
-  XI.resize(c.NOB, 0.0);
-  nl.resize(c.NOB, c.IARMAX);
+  rt.size(c.NOB, c.NAC, c.IARMAX);
+  int maxdf = c.NAC;
+  for (int m = 1; m <= c.NHHQ; ++m) maxdf = std::max(maxdf, c.LAGQ(m));
+  cv.set(1.0 - c.ALPHA, maxdf);
 }
 
 void StudyWork::size(const StudyControl& c) {
@@ -38,36 +40,30 @@ void StudyWork::size(const StudyControl& c) {
   rank.resize(c.NOB, 0);
   IORD.resize(c.NOB, 0);
 
+  // One chromosome layout for the genetic algorithm, the decoder and the fit.
+  DecodeControls dc;
+  dc.NOB = c.NOB;
+  dc.MSPAN = c.MSPAN;
+  dc.NK = c.NK;
+  dc.NBIT1 = c.NBIT1;
+  dc.NBIT2 = c.NBIT2;
+  dc.NP = c.NP;
+  dc.NQ = c.NQ;
+  dc.NPLAG = c.NPLAG;
+  dc.NQLAG = c.NQLAG;
+  dc.NOFF = c.NM;
+
+  ga.decoding() = dc;
   ga.NL = c.NL;
   ga.MAXIT = c.MAXIT;
   ga.NDYP = c.NDYP;
   ga.NSTAG = c.NSTAG;
   ga.P2ALT = c.P2ALT;
   ga.P1ALT = c.P1ALT;
-  ga.NOB = c.NOB;
-  ga.NOFF = c.NM;
-  ga.MSPAN = c.MSPAN;
-  ga.NK = c.NK;
-  ga.NBIT1 = c.NBIT1;
-  ga.NBIT2 = c.NBIT2;
-  ga.NP = c.NP;
-  ga.NQ = c.NQ;
-  ga.NPLAG = c.NPLAG;
-  ga.NQLAG = c.NQLAG;
-  ga.MCHRO = c.MCHRO;
   ga.NCX = c.NX;
   ga.control_file = c.file.c_str();  // named by the genetic algorithm's run-time error
 
-  fc.NOFF = c.NM;
-  fc.NBD = c.NBIT;
-  fc.NBO = c.NBIT1;
-  fc.NBL = c.NBIT2;
-  fc.MINOBS = c.MSPAN;
-  fc.MAXK = c.NK;
-  fc.MAXP = c.NP;
-  fc.MAXQ = c.NQ;
-  fc.MAXLAR = c.NPLAG;
-  fc.MAXLMA = c.NQLAG;
+  fc.decoding() = dc;
   fc.ICRIT = c.ICRI;
   fc.XETA = c.XETA;
   fc.IARMIN = c.IARMIN;
@@ -89,17 +85,6 @@ void StudyWork::size(const StudyControl& c) {
   P1 = c.P1;
 }
 
-namespace {
-
-// The P-quantile of chi-square with df degrees of freedom; faults not tested.
-double chisq_crit(double P, double df) {
-  int f1 = 0, f2 = 0;
-  const double g = common::LGAMSTIR(df / 2.0, f1);
-  return common::CHISQQ(P, df, g, f2);
-}
-
-}  // namespace
-
 double simulate_series(const StudyControl& c, common::SEED2& seed, Vec& e, Vec& x, Vec& y) {
   const int ntot = c.NOB + NBURN;
   const double sd = std::sqrt(SIGMA2);
@@ -108,7 +93,7 @@ double simulate_series(const StudyControl& c, common::SEED2& seed, Vec& e, Vec& 
   for (int t = 1; t <= ntot; ++t) e(t) = sd * common::normal_deviate(seed);
   for (int t = 1; t <= c.NM; ++t) x(t) = e(t);
   for (int t = c.NM + 1; t <= ntot; ++t) {
-    const int r = x(t - c.ND90) > c.THRE90 ? 2 : 1;
+    const int r = common::regime2(x(t - c.ND90), c.THRE90);
     const Vec& phi = c.PHI(r);
     const Vec& theta = c.THETA(r);
     double v = e(t);
@@ -148,32 +133,11 @@ void refit_criteria(ReplicationStats& r) {
 }
 
 void residual_tests(const StudyControl& c, const TrueModel& t, const Vec& E, TestWork& w, ReplicationStats& r) {
-  const double level = 1.0 - c.ALPHA;
-  const int n = c.NOB;
-  double ybar = 0.0, sd = 0.0;
-  int iexit = 0;
-  // Ljung-Box at each chosen lag; a lag with df <= 0 is never rejected.
-  common::ZCOR(E.at(1), n, c.NAC, w.RHO, w.GAM, ybar, sd, iexit);
-  r.Q.fill(0.0);
-  r.IJQ.fill(0);
-  for (int m = 1; m <= c.NHHQ; ++m) r.Q(m) = common::PORTQ(w.RHO, c.LAGQ(m), n);
-  for (int m = 1; m <= c.NHHQ; ++m) {
-    const double df = static_cast<double>(c.LAGQ(m) - r.KMAX);
-    if (df > 0.0 && r.Q(m) > chisq_crit(level, df)) r.IJQ(m) = 1;
-  }
-  // McLeod-Li on the squared residuals at lag NAC.
-  for (int s = 1; s <= n; ++s) w.E2(s) = E(s) * E(s);
-  common::ZCOR(w.E2.at(1), n, c.NAC, w.RHO, w.GAM, ybar, sd, iexit);
-  r.QQ = common::PORTQ(w.RHO, c.NAC, n);
-  {
-    const double df = static_cast<double>(c.NAC - r.KMAX);
-    r.IJQQ = (df > 0.0 && r.QQ > chisq_crit(level, df)) ? 1 : 0;
-  }
-  // Keenan-type F with order IARMAX.
-  int istat = 0, ifault = 0;
-  common::NONLINF(E.at(1), n, c.IARMAX, w.nl, w.EK, w.XI, r.F, r.NU1, r.NU2, common::TINY, istat);
-  const double fcrit = common::FQUANT(r.NU1, r.NU2, level, ifault);
-  r.IJF = r.F > fcrit ? 1 : 0;
+  // Ljung-Box at each chosen lag and McLeod-Li at lag NAC, both with df less
+  // KMAX; Keenan-type F with order IARMAX.
+  const common::Part<const double> res = common::part(E, 1, c.NOB);
+  common::portmanteau_tests(res, c.NAC, c.LAGQ, c.NHHQ, r.KMAX, r.KMAX, w.cv, w.rt, r.Q, r.IJQ, r.QQ, r.IJQQ);
+  common::keenan_test(res, c.IARMAX, w.cv, w.rt, r.F, r.NU1, r.NU2, r.IJF);
 
   // Estimated pi-weights of each regime (MA coefficients with their own
   // sign) and their squared distance from the true ones.

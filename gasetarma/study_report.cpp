@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "common/armaweights.hpp"
+#include "common/meanse.hpp"
+#include "common/result_records.hpp"
 #include "common/textio.hpp"
 #include "gasetarma/study.hpp"
 
@@ -88,27 +90,18 @@ void open_result_files(const StudyControl& c) {
 }
 
 void write_result_records(const StudyControl& c, const ReplicationStats& r) {
-  static constexpr const char* REC = "(6F12.6)";
-  WRITE(DIST_UNIT, REC, {out_range(r.D2, 1, c.NHK)});
-  WRITE(QVAL_UNIT, REC, {out_range(r.Q, 1, c.NHHQ)});
-  WRITE(QQVAL_UNIT, REC, {r.QQ});
-  WRITE(FVAL_UNIT, REC, {r.F});
+  common::write_result_record(DIST_UNIT, r.D2, 1, c.NHK);
+  common::write_result_record(QVAL_UNIT, r.Q, 1, c.NHHQ);
+  common::write_result_record(QQVAL_UNIT, r.QQ);
+  common::write_result_record(FVAL_UNIT, r.F);
 }
 
 namespace {
 
-// The mean-se pair of a sum and a sum of squares over `count` values.
-struct MeanSe {
-  double mean, se;
-};
-MeanSe mean_se(double sum, double ssq, double count) {
-  const double m = sum / count;
-  return {m, common::SQRT(std::fabs(ssq / count - m * m))};
-}
+using common::MeanSePair;
 
-void write_lag_lines(int i, int maxord, int maxlag, const char* orderfmt,
-                     const common::Mat& ord, const common::Array1<common::Mat>& cnt,
-                     const common::Array1<common::Mat>& sum, const common::Array1<common::Mat>& ssq) {
+void write_lag_lines(int i, int maxord, int maxlag, const char* orderfmt, const common::Mat& ord,
+                     const common::Array1<common::Mat>& cnt, const common::Array1<common::Array2<common::MeanSe>>& sums) {
   const int u = PRINT_UNIT;
   for (int p = 1; p <= maxord; ++p) {
     if (!(ord(i, p) > 0.0)) continue;
@@ -116,7 +109,7 @@ void write_lag_lines(int i, int maxord, int maxlag, const char* orderfmt,
     for (int lag = 1; lag <= maxlag; ++lag) {
       const double n = cnt(p)(i, lag);
       if (!(n > 0.0)) continue;
-      const MeanSe ms = mean_se(sum(p)(i, lag), ssq(p)(i, lag), n);
+      const MeanSePair ms = sums(p)(i, lag).pair(n);
       WRITE(u, "(' ','lag ',I5,'occurs ',F5.0,'mean,se ',2F12.4)", {lag, n, ms.mean, ms.se});
     }
   }
@@ -130,13 +123,13 @@ void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
   if (n > 0.0) {
     Vec mean(MAXCOEF, 0.0), se(MAXCOEF, 0.0);
     for (int i = 1; i <= k; ++i) {
-      const MeanSe d2 = mean_se(T.D2SUM(i), T.D2SSQ(i), n);
+      const MeanSePair d2 = T.D2(i).pair(n);
       WRITE(u, "(' ','Regime ',I5)", {i});
       WRITE(u, "(' ','average pi-weights mean square error',F12.4)", {d2.mean});
       WRITE(u, "(' ','stand dev pi-weights mean square error',F12.4)", {d2.se});
       WRITE(u, "(' ','Estimated pi-weights : l.1 mean, l.2 se')");
       for (int s = 1; s <= c.NPI; ++s) {
-        const MeanSe pi = mean_se(T.PISUM(i, s), T.PISSQ(i, s), n);
+        const MeanSePair pi = T.PI(i, s).pair(n);
         mean(s) = pi.mean;
         se(s) = pi.se;
       }
@@ -145,21 +138,18 @@ void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
     }
     WRITE(u, "(' ','Test d2 : 11 10 01 00 ',4F9.0)", {out_range(T.D2TEST, 1, 4)});
     for (int i = 1; i <= k; ++i) {
-      const MeanSe nj = mean_se(T.NJSUM(i), T.NJSSQ(i), n);
-      const MeanSe thr = mean_se(T.THRSUM(i), T.THRSSQ(i), n);
-      const MeanSe s2 = mean_se(T.S2SUM(i), T.S2SSQ(i), n);
+      const MeanSePair nj = T.NJ(i).pair(n), thr = T.THR(i).pair(n), s2 = T.S2(i).pair(n);
       WRITE(u,
             "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','threshold(mean,se)',5X,2F12.4,/,' ',"
             "'res. sum of squares (m,se)',5X,2F12.4)",
             {i, nj.mean, nj.se, thr.mean, thr.se, s2.mean, s2.se});
       write_lag_lines(i, c.NP, c.NPLAG, "(' ','p = ',I5,5X,'times for regime ',5F5.0)", T.ORDAR, T.LAGCNTAR,
-                      T.LAGSUMAR, T.LAGSSQAR);
+                      T.LAGAR);
       write_lag_lines(i, c.NQ, c.NQLAG, "(' ','q = ',I5,5X,'times for regime ',5F5.0)", T.ORDMA, T.LAGCNTMA,
-                      T.LAGSUMMA, T.LAGSSQMA);
+                      T.LAGMA);
     }
-    const MeanSe obs = mean_se(T.OBSSUM, T.OBSSSQ, n), res = mean_se(T.RESSUM, T.RESSSQ, n);
-    const MeanSe naic = mean_se(T.NAICSUM, T.NAICSSQ, n), bic = mean_se(T.BICSUM, T.BICSSQ, n);
-    const MeanSe aicc = mean_se(T.AICCSUM, T.AICCSSQ, n), kmax = mean_se(T.KMAXSUM, T.KMAXSSQ, n);
+    const MeanSePair obs = T.OBSVAR.pair(n), res = T.RESVAR.pair(n), naic = T.NAIC.pair(n);
+    const MeanSePair bic = T.BIC.pair(n), aicc = T.AICC.pair(n), kmax = T.KMAX.pair(n);
     WRITE(u, "(' ','observation variance (mean,se)',2F14.4)", {obs.mean, obs.se});
     WRITE(u, "(' ','residual variance (mean,se)',2F14.4)", {res.mean, res.se});
     WRITE(u, "(' ','             NAIC (mean,se)',2F14.4)", {naic.mean, naic.se});
@@ -167,11 +157,11 @@ void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
     WRITE(u, "(' ','             AICC (mean,se)',2F14.4)", {aicc.mean, aicc.se});
     WRITE(u, "(' ','Degrees of freedom Q (mean,se)',2F14.4)", {kmax.mean, kmax.se});
     for (int m = 1; m <= c.NHHQ; ++m) {
-      const MeanSe q = mean_se(T.QSUM(m), T.QSSQ(m), n);
+      const MeanSePair q = T.Q(m).pair(n);
       WRITE(u, "(' ','Lag ',I5,5X,'Q (m,se)',2F14.4,5X,'rejects ',F5.0,' times')",
             {c.LAGQ(m), q.mean, q.se, T.QREJ(m)});
     }
-    const MeanSe qq = mean_se(T.QQSUM, T.QQSSQ, n), f = mean_se(T.FSUM, T.FSSQ, n);
+    const MeanSePair qq = T.QQ.pair(n), f = T.F.pair(n);
     WRITE(u, "(' ','Test QQ (mean,se)',2F14.4,5X,'rejects ',F5.0,' times')", {qq.mean, qq.se, T.QQREJ});
     WRITE(u, "(' ','Test F (mean,se)',2F14.4,5X,'rejects ',F5.0,' times')", {f.mean, f.se, T.FREJ});
     // Divided by NREPL, not by n: the cells' values add up to the average
@@ -187,7 +177,7 @@ void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
     WRITE(u, "(' ','threshold MAE (mean abs err) mean, se')");
     for (int q = 1; q <= c.NHK - 1; ++q) {
       if (q == 1) {
-        const MeanSe mae = mean_se(t.THRMAE, t.THRMSE, n);
+        const MeanSePair mae = t.THRERR.pair(n);
         WRITE(u, "(' ',2F30.6)", {mae.mean, mae.se});
       } else {
         WRITE(u, "(' ',2F30.6)", {0.0, 0.0});
@@ -195,7 +185,7 @@ void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
     }
     WRITE(u, "(' ','n. obs : MAE, true, estim. per regime ')");
     for (int r = 1; r <= TRUEREG; ++r)
-      WRITE(u, "(' ',I5,3F12.0)", {r, t.NERR(r) / n, t.NTRUE(r) / n, T.NJSUM(r) / n});
+      WRITE(u, "(' ',I5,3F12.0)", {r, t.NERR(r) / n, t.NTRUE(r) / n, T.NJ(r).mean(n)});
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/regime.hpp"
 #include "gasetarma/study.hpp"
 
 namespace gasetarma {
@@ -10,11 +11,9 @@ namespace gasetarma {
 CellTally::CellTally() {
   for (int p = 1; p <= MAXORD; ++p) {
     LAGCNTAR(p).resize(MAXREG, MAXLAG, 0.0);
-    LAGSUMAR(p).resize(MAXREG, MAXLAG, 0.0);
-    LAGSSQAR(p).resize(MAXREG, MAXLAG, 0.0);
     LAGCNTMA(p).resize(MAXREG, MAXLAG, 0.0);
-    LAGSUMMA(p).resize(MAXREG, MAXLAG, 0.0);
-    LAGSSQMA(p).resize(MAXREG, MAXLAG, 0.0);
+    LAGAR(p).resize(MAXREG, MAXLAG);
+    LAGMA(p).resize(MAXREG, MAXLAG);
   }
 }
 
@@ -26,7 +25,7 @@ void Tallies::clear() {
   for (int d = 1; d <= MAXREG; ++d)
     for (int k = 1; k <= MAXREG; ++k) cell(d, k) = CellTally();
   NCORRECT = 0;
-  THRMAE = THRMSE = 0.0;
+  THRERR = common::MeanSe();
   NTRUE.fill(0.0);
   NERR.fill(0.0);
   NOMODEL = 0;
@@ -56,8 +55,7 @@ void tally_replication(const StudyControl& c, const common::Vec& y, const Replic
       ++pos;
       const double b = r.COEF(i, pos);
       T.LAGCNTAR(p)(i, v) += 1.0;
-      T.LAGSUMAR(p)(i, v) += b;
-      T.LAGSSQAR(p)(i, v) += b * b;
+      T.LAGAR(p)(i, v).add(b);
     }
     for (int s = 1; s <= q; ++s) {
       const int v = r.LAGMA(i, s);
@@ -65,57 +63,33 @@ void tally_replication(const StudyControl& c, const common::Vec& y, const Replic
       ++pos;
       const double b = r.COEF(i, pos);
       T.LAGCNTMA(q)(i, v) += 1.0;
-      T.LAGSUMMA(q)(i, v) += b;
-      T.LAGSSQMA(q)(i, v) += b * b;
+      T.LAGMA(q)(i, v).add(b);
     }
   }
   // Regime sizes, thresholds (the top regime has none), residual sums of
   // squares.
   for (int i = 1; i <= k; ++i) {
-    const double nj = r.NJ(i);
-    T.NJSUM(i) += nj;
-    T.NJSSQ(i) += nj * nj;
-    T.S2SUM(i) += r.S2(i);
-    T.S2SSQ(i) += r.S2(i) * r.S2(i);
-    if (i < k) {
-      T.THRSUM(i) += r.R(i);
-      T.THRSSQ(i) += r.R(i) * r.R(i);
-    }
+    T.NJ(i).add(r.NJ(i));
+    T.S2(i).add(r.S2(i));
+    if (i < k) T.THR(i).add(r.R(i));
   }
   for (int i = 1; i <= k; ++i)
-    for (int s = 1; s <= c.NPI; ++s) {
-      const double pi = r.PIHAT(i)(s);
-      T.PISUM(i, s) += pi;
-      T.PISSQ(i, s) += pi * pi;
-    }
-  for (int i = 1; i <= k; ++i) {
-    T.D2SUM(i) += r.D2(i);
-    T.D2SSQ(i) += r.D2(i) * r.D2(i);
-  }
+    for (int s = 1; s <= c.NPI; ++s) T.PI(i, s).add(r.PIHAT(i)(s));
+  for (int i = 1; i <= k; ++i) T.D2(i).add(r.D2(i));
   T.D2TEST(r.D2CELL) += 1.0;
-  T.OBSSUM += r.OBSVAR;
-  T.OBSSSQ += r.OBSVAR * r.OBSVAR;
-  T.RESSUM += r.RESVAR;
-  T.RESSSQ += r.RESVAR * r.RESVAR;
-  T.NAICSUM += r.NAIC;
-  T.NAICSSQ += r.NAIC * r.NAIC;
-  T.BICSUM += r.BIC;
-  T.BICSSQ += r.BIC * r.BIC;
-  T.AICCSUM += r.AICC;
-  T.AICCSSQ += r.AICC * r.AICC;
-  const double km = r.KMAX;
-  T.KMAXSUM += km;
-  T.KMAXSSQ += km * km;
+  T.OBSVAR.add(r.OBSVAR);
+  T.RESVAR.add(r.RESVAR);
+  T.NAIC.add(r.NAIC);
+  T.BIC.add(r.BIC);
+  T.AICC.add(r.AICC);
+  T.KMAX.add(r.KMAX);
   for (int m = 1; m <= c.NHHQ; ++m) {
-    T.QSUM(m) += r.Q(m);
-    T.QSSQ(m) += r.Q(m) * r.Q(m);
+    T.Q(m).add(r.Q(m));
     T.QREJ(m) += r.IJQ(m);
   }
-  T.QQSUM += r.QQ;
-  T.QQSSQ += r.QQ * r.QQ;
+  T.QQ.add(r.QQ);
   T.QQREJ += r.IJQQ;
-  T.FSUM += r.F;
-  T.FSSQ += r.F * r.F;
+  T.F.add(r.F);
   T.FREJ += r.IJF;
   T.ITSUM += r.ITLAST;
 
@@ -124,13 +98,12 @@ void tally_replication(const StudyControl& c, const common::Vec& y, const Replic
   // values y(u) themselves over u = NM..NOB.
   const double err = r.R(1) - c.THRE90;
   if (std::fabs(err) < c.TOLER) ++t.NCORRECT;
-  t.THRMAE += std::fabs(err);
-  t.THRMSE += err * err;
+  t.THRERR.add(std::fabs(err));
   int n1 = 0, n2 = 0;
   for (int u = c.NM; u <= c.NOB; ++u) {
-    if (y(u) <= c.THRE90)
+    if (common::regime2(y(u), c.THRE90) == 1)
       ++n1;
-    else if (y(u) > c.THRE90)
+    else
       ++n2;
   }
   t.NTRUE(1) += n1;

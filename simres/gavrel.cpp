@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "common/regime.hpp"
 #include "common/portmanteau.hpp"
 #include "common/stats.hpp"
 #include "common/textio.hpp"
@@ -15,7 +16,6 @@ namespace {
 
 using common::IVec;
 using common::Mat;
-using common::OutItem;
 using common::Vec;
 using common::WRITE;
 
@@ -24,18 +24,6 @@ constexpr int MAXOBS = 5500;
 constexpr int MAXK = 10;
 constexpr int MAXORD = 30;
 constexpr int MAXAC = 36;
-
-// Regime of threshold value z: 1 when z <= R(1), k when R(k-1) < z <= R(k),
-// NK when z > R(NK-1). A value equal to a threshold goes to the lower regime.
-int regime(double z, const Vec& R, int NK) {
-  int j = 1;
-  while (j < NK && z > R(j)) ++j;
-  return j;
-}
-
-// Free-form READ of N doubles of column `j` of a coefficient table.
-common::InItem column(Mat& m, int j, int N) { return common::InItem(common::InItem::Dbl, m.col(j), N); }
-OutItem out_column(const Mat& m, int j, int N) { return OutItem(OutItem::DblArr, m.col(j), N); }
 
 void GAVREL() {
   int NOB = 0, NAC = 0, NM = 0, ND = 0, NK = 0, NP = 0, NQ = 0;
@@ -48,25 +36,24 @@ void GAVREL() {
   // 1. Control file, series file.
   common::OPEN(5, "gavrel.txt");
   common::READ(5, {NOB, NAC, NM, ND, NK, NP, NQ});
-  common::check_range(5, "NOB", NOB, 1, MAXOBS);
-  common::check_range(5, "NAC", NAC, 0, MAXAC);
+  common::check_range(5, "1", "NOB", NOB, 1, MAXOBS);
+  common::check_range(5, "1", "NAC", NAC, 0, MAXAC);
   if (NAC >= NOB)  // the Q statistic at lag NOB would divide by N - k = 0
-    common::reject(5, "NAC", NAC, "not below NOB = " + std::to_string(NOB));
-  common::check_range(5, "ND", ND, 0, NOB - 1);
-  common::check_range(5, "NK", NK, 1, MAXK);
-  common::check_range(5, "NP", NP, 0, MAXORD);
-  common::check_range(5, "NQ", NQ, 0, MAXORD);
+    common::reject(5, "1", "NAC", NAC, "NAC <= NOB - 1 = " + std::to_string(NOB - 1));
+  common::check_range(5, "1", "ND", ND, 0, NOB - 1);
+  common::check_range(5, "1", "NK", NK, 1, MAXK);
+  common::check_range(5, "1", "NP", NP, 0, MAXORD);
+  common::check_range(5, "1", "NQ", NQ, 0, MAXORD);
   {
     const int lead = std::max({NM, ND, NP, NQ});
     if (lead >= NOB)
-      common::reject(5, "NM", lead,
-                     "(largest of NM, ND, NP, NQ) leaves no observation to filter: limit NOB-1 = " +
-                         std::to_string(NOB - 1));
+      common::reject(5, "1", "max(NM, ND, NP, NQ)", lead,
+                     "max(NM, ND, NP, NQ) <= NOB - 1 = " + std::to_string(NOB - 1) + " (an observation to filter)");
   }
   for (int j = 1; j <= NK; ++j) {
     common::READ(5, {NPARAR(j), NPARMA(j), C(j)});
-    common::READ(5, {column(PHI, j, NP)});
-    common::READ(5, {column(THETA, j, NQ)});
+    common::READ(5, {common::column(PHI, j, 1, NP)});
+    common::READ(5, {common::column(THETA, j, 1, NQ)});
   }
   common::READ(5, {common::range(R, 1, NK - 1)});
   const std::string printname = common::READ_FIELD(5, 70);
@@ -88,8 +75,8 @@ void GAVREL() {
         {common::out_range(R, 1, NK - 1)});
   for (int j = 1; j <= NK; ++j) {
     WRITE(6, "(' ',3I8,F12.4)", {j, NPARAR(j), NPARMA(j), C(j)});
-    WRITE(6, "(' ',10F7.4)", {out_column(PHI, j, NP)});
-    WRITE(6, "(' ',10F7.4)", {out_column(THETA, j, NQ)});
+    WRITE(6, "(' ',10F7.4)", {common::column(PHI, j, 1, NP)});
+    WRITE(6, "(' ',10F7.4)", {common::column(THETA, j, 1, NQ)});
   }
   WRITE(6, "(' ','data printout file')");
   WRITE(6, "(' ',A70)", {printname});
@@ -113,7 +100,7 @@ void GAVREL() {
   }
   int NEFF = 0;
   for (int t = NM + 1; t <= NOB; ++t) {
-    const int j = regime(Z(t - ND), R, NK);
+    const int j = common::regime(Z(t - ND), R, NK);  // a value equal to a threshold: lower regime
     NJ(j) = NJ(j) + 1;
     NEFF = NEFF + 1;
     double sar = 0.0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "common/regime.hpp"
 #include "common/random.hpp"
 #include "common/textio.hpp"
 #include "common/control.hpp"
@@ -14,7 +15,6 @@ namespace {
 
 using common::IVec;
 using common::Mat;
-using common::OutItem;
 using common::Vec;
 using common::WRITE;
 
@@ -23,16 +23,6 @@ constexpr int MAXK = 20;
 constexpr int MAXORD = 36;
 constexpr int MAXTOT = 15500;
 
-// Regime of threshold value z: 1 when z <= R(1), k when R(k-1) < z <= R(k),
-// K when z > R(K1). A value equal to a threshold goes to the lower regime.
-int regime(double z, const Vec& R, int K1) {
-  int j = 1;
-  while (j <= K1 && z > R(j)) ++j;
-  return j;
-}
-
-common::InItem column(Mat& m, int j, int N) { return common::InItem(common::InItem::Dbl, m.col(j), N); }
-OutItem out_column(const Mat& m, int j, int N) { return OutItem(OutItem::DblArr, m.col(j), N); }
 
 void ONDRAFEL() {
   int NOB = 0, NSCART = 0, K = 0, K1 = 0, ND = 0;
@@ -46,30 +36,31 @@ void ONDRAFEL() {
   // 1. Control file.
   common::OPEN(1, "ondrafel.txt");
   common::READ(1, {NOB, NSCART, K, K1, ND});
-  common::check_range(1, "NOB", NOB, 1, MAXTOT);
-  common::check_range(1, "NSCART", NSCART, 0, MAXTOT - 1);
+  common::check_range(1, "1", "NOB", NOB, 1, MAXTOT);
+  common::check_range(1, "1", "NSCART", NSCART, 0, MAXTOT - 1);
   if (NSCART + NOB > MAXTOT)
-    common::reject(1, "NSCART + NOB", static_cast<long>(NSCART) + NOB, "above its limit " + std::to_string(MAXTOT));
-  common::check_range(1, "K", K, 1, MAXK);
-  if (K1 != K - 1) common::reject(1, "K1", K1, "must be K - 1 = " + std::to_string(K - 1));
-  if (ND < 1) common::reject(1, "ND", ND, "below its limit 1");
+    common::reject(1, "1", "NSCART + NOB", static_cast<long long>(NSCART) + NOB,
+                   "NSCART + NOB <= " + std::to_string(MAXTOT));
+  common::check_range(1, "1", "K", K, 1, MAXK);
+  if (K1 != K - 1) common::reject(1, "1", "K1", K1, "K1 = K - 1 = " + std::to_string(K - 1));
+  common::check_min(1, "1", "ND", ND, 1);
   if (K1 > 0) common::READ(1, {common::range(R, 1, K1)});
   for (int j = 1; j <= K; ++j) {
     common::READ(1, {C(j)});
     common::READ(1, {NP(j)});
-    common::check_range(1, "NP(" + std::to_string(j) + ")", NP(j), 0, MAXORD);
-    if (NP(j) > 0) common::READ(1, {column(PHI, j, NP(j))});
+    common::check_range(1, "NP of regime " + std::to_string(j), "NP(" + std::to_string(j) + ")", NP(j), 0, MAXORD);
+    if (NP(j) > 0) common::READ(1, {common::column(PHI, j, 1, NP(j))});
     common::READ(1, {NQ(j)});
-    common::check_range(1, "NQ(" + std::to_string(j) + ")", NQ(j), 0, MAXORD);
-    if (NQ(j) > 0) common::READ(1, {column(THETA, j, NQ(j))});
+    common::check_range(1, "NQ of regime " + std::to_string(j), "NQ(" + std::to_string(j) + ")", NQ(j), 0, MAXORD);
+    if (NQ(j) > 0) common::READ(1, {common::column(THETA, j, 1, NQ(j))});
   }
   common::READ(1, {SIGMA2});
   common::READ(1, {IX, IY, IZ});
   // Seeds outside the generator's range can leave it stuck at 0 (IX = IY =
   // IZ = 0 gives 0 for ever), and the normal deviate would be redrawn for ever.
-  common::check_range(1, "IX", IX, common::SEED3_MIN, common::SEED3_MAX);
-  common::check_range(1, "IY", IY, common::SEED3_MIN, common::SEED3_MAX);
-  common::check_range(1, "IZ", IZ, common::SEED3_MIN, common::SEED3_MAX);
+  common::check_range(1, "seeds IX, IY, IZ", "IX", IX, common::SEED3_MIN, common::SEED3_MAX);
+  common::check_range(1, "seeds IX, IY, IZ", "IY", IY, common::SEED3_MIN, common::SEED3_MAX);
+  common::check_range(1, "seeds IX, IY, IZ", "IZ", IZ, common::SEED3_MIN, common::SEED3_MAX);
   const std::string dataname = common::READ_FIELD(1, 72);
   const std::string datafmt = common::READ_FIELD(1, 72);
   const std::string printname = common::READ_FIELD(1, 72);
@@ -111,9 +102,9 @@ void ONDRAFEL() {
   for (int j = 1; j <= K; ++j) {
     WRITE(6, "(' ','Regime,constant ',I6,D16.5)", {j, C(j)});
     WRITE(6, "(' ','AR PARAMETERS, BOX-JENKINS NOTATION: NP ',I5)", {NP(j)});
-    WRITE(6, "(' ',10F7.4)", {out_column(PHI, j, NP(j))});
+    WRITE(6, "(' ',10F7.4)", {common::column(PHI, j, 1, NP(j))});
     WRITE(6, "(' ','MA PARAMETERS, BOX-JENKINS NOTATION: NQ ',I5)", {NQ(j)});
-    WRITE(6, "(' ',10F7.4)", {out_column(THETA, j, NQ(j))});
+    WRITE(6, "(' ',10F7.4)", {common::column(THETA, j, 1, NQ(j))});
   }
   WRITE(6, "(' ','FILES: DATA OUTPUT, FORMAT, PRINT')");
   WRITE(6, "(A72)", {dataname});
@@ -126,7 +117,7 @@ void ONDRAFEL() {
   for (int j = 1; j <= K; ++j) M = std::max({M, NP(j), NQ(j)});
   for (int t = 1; t <= std::min(M, NTOT); ++t) X(t) = E(t);
   for (int t = M + 1; t <= NTOT; ++t) {
-    const int j = regime(X(t - ND), R, K1);
+    const int j = common::regime(X(t - ND), R, K);  // a value equal to a threshold: lower regime
     double sar = 0.0;
     for (int s = 1; s <= NP(j); ++s) sar = sar + PHI(s, j) * X(t - s);
     double sma = 0.0;

@@ -21,7 +21,7 @@ void RASTEM() {
   common::READ(5, {nrepl, c});
   // nrepl = 0 leaves no value to count (the percentage would be 0/0), and
   // beyond 1000 the values would not fit in V: both rejected here.
-  common::check_range(5, "nrepl", nrepl, 1, MAXREPL);
+  common::check_range(5, "1", "nrepl", nrepl, 1, MAXREPL);
   const std::string datafile = common::READ_FIELD(5, 70);
   const std::string fmttext = common::READ_FIELD(5, 70);
   const std::string outfile = common::READ_FIELD(5, 70);

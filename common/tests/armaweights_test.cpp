@@ -14,6 +14,7 @@
 
 #include "common/armaweights.hpp"
 #include "common/textio.hpp"
+#include "testsupport/checks.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -109,16 +110,14 @@ TEST(D2Calls, BeyondTheArraysLentAreRejected) {
       {"P reaching past XILN", 5, 5, 0, 5, "WCHIPCT: P = 5 outside its limits 0..4"},
       {"PHI shorter than M - 1", 5, 1, 0, 3, "WCHIPCT: length of PHI = 3 outside its limits 4.."},
   };
+  // The run ends through the run-time error report (F6902), status 1.
   for (const C& c : cases) {
     common::D2Work w(5, 2);
     common::D2Result r;
     const Vec phi(c.phi_len, 0.1), theta(5, 0.0);
-    try {
-      common::WCHIPCT(phi, theta, c.m, c.p, c.q, 1, 0.05, w, r);
-      ADD_FAILURE() << c.what << ": accepted";
-    } catch (const std::length_error& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.what << ": " << e.what();
-    }
+    EXPECT_EXIT(common::WCHIPCT(phi, theta, c.m, c.p, c.q, 1, 0.05, w, r), testing::ExitedWithCode(1),
+                std::string("F6902: RUN\\(.*\\)\n- ") + testsupport::regex_quote(c.message))
+        << c.what;
   }
 }
 
@@ -240,6 +239,64 @@ TEST_F(D2, Ma1AgainstExactRationalComputation) {
   EXPECT_NEAR(r.TR1, 0.03254505352627898, kRel * 0.04);
   EXPECT_NEAR(r.XNU, 1.0, kRel);
   EXPECT_NEAR(r.PCTL, 0.03254505352627898 * 3.841458820694124, kQuantRel * r.PCTL);
+}
+
+// An observer sees the stages in order, with the arrays of each stage built;
+// when it writes the final values itself, WCHIPCT's four lines are not written.
+class Recorder : public common::D2Observer {
+ public:
+  std::vector<std::string> seen;
+  double tr1_at_omega = 0.0, pweio1 = 0.0;
+  bool own_result = false;
+  void enter(const Vec&, int, const Vec&, int) override { seen.push_back("enter"); }
+  void ar_part(const common::D2Work&, int) override { seen.push_back("ar"); }
+  void ma_part(const common::D2Work&, int) override { seen.push_back("ma"); }
+  void information(const common::D2Work&, int) override { seen.push_back("information"); }
+  void inverted(const common::D2Work&, int, int nob) override { seen.push_back("inverted " + std::to_string(nob)); }
+  void scaled(const common::D2Work&, int, int) override { seen.push_back("scaled"); }
+  void toeplitz(const common::D2Work&, int) override { seen.push_back("toeplitz"); }
+  void bmat_ar(const common::D2Work& w, int) override {
+    seen.push_back("bmat_ar");
+    pweio1 = w.Pweio(1);
+  }
+  void bmat_ma(const common::D2Work&, int, int j) override { seen.push_back("bmat_ma " + std::to_string(j)); }
+  void bmat(const common::D2Work&, int) override { seen.push_back("bmat"); }
+  void omega(const common::D2Work&, int, const common::D2Result& r) override {
+    seen.push_back("omega");
+    tr1_at_omega = r.TR1;
+  }
+  void omega2(const common::D2Work&, int, const common::D2Result&) override { seen.push_back("omega2"); }
+  void omega3(const common::D2Work&, int, const common::D2Result&) override { seen.push_back("omega3"); }
+  bool result(const common::D2Result&, double) override {
+    seen.push_back("result");
+    return own_result;
+  }
+};
+
+TEST_F(D2, ObserverSeesEveryStageInOrder) {
+  const int M = 6;
+  const Vec phi = vec(M, {0.5}), theta = vec(M, {0.3, -0.2});
+  common::D2Work w(M, 6);
+  common::D2Result r;
+  for (bool own : {false, true}) {
+    Recorder rec;
+    rec.own_result = own;
+    common::D2Options opt;
+    opt.NOB = 40;
+    opt.observer = &rec;
+    common::d2_critical_value(phi, theta, M, 1, 2, 0.05, 1.0, -1.0, opt, w, r);
+    const std::vector<std::string> expected = {"enter",    "ar",        "ma",        "information", "inverted 40",
+                                               "scaled",   "toeplitz",  "bmat_ar",   "bmat_ma 1",   "bmat_ma 2",
+                                               "bmat",     "omega",     "omega2",    "omega3",      "result"};
+    EXPECT_EQ(rec.seen, expected);
+    EXPECT_EQ(rec.tr1_at_omega, r.TR1);
+    EXPECT_EQ(rec.pweio1, -1.0);  // XILN VPHI starts with -1
+  }
+  // Only the first call (observer without lines of its own) wrote the four lines.
+  const auto L = printed();
+  ASSERT_EQ(L.size(), 4u);
+  EXPECT_EQ(L[0], " AHAT,BHAT,XNU,HHNI2,GGGG,ALPHA,PPOINT ");
+  EXPECT_EQ(L[3], " //");
 }
 
 }  // namespace

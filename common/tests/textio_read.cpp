@@ -221,7 +221,7 @@ TEST(FreeFormReadDeath, ErrorReports) {
   EXPECT_EXIT(run5(),
       testing::ExitedWithCode(1),
       "^\nrun-time error F6502: READ\\(.*letters.txt\\)\n- integer expected for item 4, found 'abc' at line 2 column "
-      "5\n$");
+      "5 \\(the READ of this record began at line 1 and ran on to line 2 looking for its values\\)\n$");
   std::string real_in_int = make("realint.txt", "2.5\n");
   auto run6 = [&] {
         OPEN(36, real_in_int);
@@ -292,7 +292,8 @@ TEST(OpenFiles, MissingFileIsCreatedEmptyAndTheFirstReadFails) {
   };
   EXPECT_EXIT(run12(),
       testing::ExitedWithCode(1),
-      "^\nrun-time error F6501: READ\\(.*absent.txt\\)\n- end of file: item 1 of 1 expected \\(the file is empty\\)\n$");
+      "^\nrun-time error F6501: READ\\(.*absent.txt\\)\n- end of file: item 1 of 1 expected \\(the file is empty: it "
+      "was not found in the folder /.*, so the open created it empty; .* expects it to hold its records\\)\n$");
   EXPECT_TRUE(testsupport::file_exists(path));
   EXPECT_EQ(read_file(path), "");
 }

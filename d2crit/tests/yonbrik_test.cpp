@@ -256,20 +256,21 @@ TEST(Yonbrik, MultiplyingNobByTenDividesTheScale) {
 }
 
 TEST(Yonbrik, BadInputIsRejectedWithStatusOne) {
+  // The message in the suite's one style for control values.
   struct C {
     const char* control;
-    const char* item;   // text expected in the message
-    const char* limit;
+    const char* item;   // item = value
+    const char* limit;  // the condition it breaks
   } cases[] = {
-      {"1 0 11 100\n0.5\n1 -1 0.05\nout.txt\n", "item m: value 11", "1..10"},
-      {"-1 1 10 100\n0.3\n1 -1 0.05\nout.txt\n", "item p: value -1", "0..9"},
-      {"1 -2 10 100\n0.5\n1 -1 0.05\nout.txt\n", "item q: value -2", "0..9"},
-      {"1 10 10 100\n0.5\n1 2 3 4 5 6 7 8 9 10\n1 -1 0.05\nout.txt\n", "item q: value 10", "0..9"},
-      {"3 3 3 100\n0.1 0.1 0.1\n0.1 0.1 0.1\n1 -1 0.05\nout.txt\n", "item p: value 3", "0..2"},
-      {"4 3 10 100\n0.1 0.1 0.1 0.1\n0.1 0.1 0.1\n1 -1 0.05\nout.txt\n", "item p+q: value 7", "1..6"},
-      {"3 3 5 100\n0.1 0.1 0.1\n0.1 0.1 0.1\n1 -1 0.05\nout.txt\n", "item p+q: value 6", "1..5"},
-      {"0 0 10 100\n1 -1 0.05\nout.txt\n", "item p+q: value 0", "1..6"},
-      {"1 0 10 0\n0.5\n1 -1 0.05\nout.txt\n", "item NOB: value 0", "1.."},
+      {"1 0 11 100\n0.5\n1 -1 0.05\nout.txt\n", "m = 11", "1 <= m <= 10"},
+      {"-1 1 10 100\n0.3\n1 -1 0.05\nout.txt\n", "p = -1", "0 <= p <= 9"},
+      {"1 -2 10 100\n0.5\n1 -1 0.05\nout.txt\n", "q = -2", "0 <= q <= 9"},
+      {"1 10 10 100\n0.5\n1 2 3 4 5 6 7 8 9 10\n1 -1 0.05\nout.txt\n", "q = 10", "0 <= q <= 9"},
+      {"3 3 3 100\n0.1 0.1 0.1\n0.1 0.1 0.1\n1 -1 0.05\nout.txt\n", "p = 3", "0 <= p <= 2"},
+      {"4 3 10 100\n0.1 0.1 0.1 0.1\n0.1 0.1 0.1\n1 -1 0.05\nout.txt\n", "p+q = 7", "1 <= p+q <= 6"},
+      {"3 3 5 100\n0.1 0.1 0.1\n0.1 0.1 0.1\n1 -1 0.05\nout.txt\n", "p+q = 6", "1 <= p+q <= 5"},
+      {"0 0 10 100\n1 -1 0.05\nout.txt\n", "p+q = 0", "1 <= p+q <= 6"},
+      {"1 0 10 0\n0.5\n1 -1 0.05\nout.txt\n", "NOB = 0", "NOB >= 1"},
   };
   for (const C& c : cases) {
     const std::string dir = scratch_dir("yonbrik_bad");
@@ -278,9 +279,10 @@ TEST(Yonbrik, BadInputIsRejectedWithStatusOne) {
     EXPECT_EQ(r.status, 1) << c.control;
     EXPECT_NE(r.err.find("run-time error F"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(": READ(yonbrik.txt)"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(c.item), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(c.limit), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("\n- control file yonbrik.txt, line 1, record 1: item ") + c.item +
+                         " is outside its limit " + c.limit + "\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.out.find("Stop - Program terminated."), std::string::npos);
     EXPECT_FALSE(testsupport::file_exists(dir + "/out.txt")) << c.control;
   }

@@ -50,12 +50,12 @@ struct Setup {
     std::stable_sort(IORD.data(), IORD.data() + N, [&](int a, int b) { return Y(a) < Y(b); });
 
     const int NBIT1 = 2, NBIT2 = 3, NP = 3, NQ = 3, NK = 3, MSPAN = 20;
-    C.NBD = NBIT1 + NBIT2; C.NBO = NBIT1; C.NBL = NBIT2; C.MINOBS = MSPAN; C.MAXK = NK;
-    C.MAXP = NP; C.MAXQ = NQ; C.MAXLAR = 7; C.MAXLMA = 7;
+    C.NBIT1 = NBIT1; C.NBIT2 = NBIT2; C.MSPAN = MSPAN; C.NK = NK;
+    C.NP = NP; C.NQ = NQ; C.NPLAG = 7; C.NQLAG = 7;
     C.IARMIN = 1; C.IARMAX = 6; C.NOFF = 7 + C.IARMAX + 1;
     C.ICRIT = 1; C.XETA = 1.0;
 
-    chrom.resize(gasetarma::chromosome_capacity(NBIT1, NBIT2, NP, NQ, NK, N, MSPAN), 0);
+    chrom.resize(gasetarma::ChromosomeLayout{.NOB = N, .MSPAN = MSPAN, .NK = NK, .NBIT1 = NBIT1, .NBIT2 = NBIT2, .NP = NP, .NQ = NQ}.MCHRO(), 0);
     common::IVec IB(6, 0);
     int p = 0;
     auto put = [&](int width, int v) {
@@ -63,9 +63,9 @@ struct Setup {
       for (int i = 1; i <= width; ++i) chrom(p + i) = IB(i);
       p += width;
     };
-    put(C.NBD, 1);                 // delay 1
-    chrom(C.NBD + 500 - MSPAN) = 1;  // threshold at the 500th smallest value
-    p = C.NBD + N - 2 * MSPAN;
+    put(C.NBIT(), 1);                 // delay 1
+    chrom(C.NBIT() + 500 - MSPAN) = 1;  // threshold at the 500th smallest value
+    p = C.NBIT() + N - 2 * MSPAN;
     put(2, 2); put(3, 1); put(3, 2); put(2, 0);             // regime 1: AR {1,2}
     put(2, 1); put(3, 1); put(2, 1); put(3, 1);             // regime 2: AR {1}, MA {1}
   }

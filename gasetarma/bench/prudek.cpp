@@ -65,7 +65,7 @@ void BM_Prudek(benchmark::State& state) {
   realrig::RealRig rig(realrig::setar_series(NOB), MSPAN, NK, 50, 50, 2, 10);
   const gasetarma::GaControls& c = rig.c;
   gasetarma::GaWork& w = rig.w;
-  common::IVec best(c.MCHRO, 0);
+  common::IVec best(c.MCHRO(), 0);
   const gasetarma::Series SER = rig.series();
   gasetarma::TarmafitFitness tf(SER, rig.fc, rig.fw, rig.fr, rig.est);
 

@@ -96,9 +96,9 @@ TEST(BlockAndSegmentLength, RawCounts) {
     IVec ICH = ivec(c.w, 40);
     IVec IB(6, 0);
     int LEN = -1;
-    BLKLEN(IB, c.NBIT1, c.NBIT2, ICH, c.IPOS, LEN);
+    LEN = BLKLEN(c.NBIT1, c.NBIT2, ICH, c.IPOS);
     EXPECT_EQ(LEN, c.block);
-    SEGLEN(IB, c.NBIT1, c.NBIT2, ICH, c.IPOS, LEN);
+    LEN = SEGLEN(c.NBIT1, c.NBIT2, ICH, c.IPOS);
     EXPECT_EQ(LEN, c.segment);
   }
 }
@@ -127,20 +127,24 @@ void decode_worked(const IVec& c, gasetarma::DecodedModel& M, int& IEXIT) {
   std::iota(IORD.data(), IORD.data() + 100, 1);
   std::stable_sort(IORD.data(), IORD.data() + 100, [&](int a, int b) { return Y(a) < Y(b); });
   gasetarma::DecodeControls C;
-  C.NOFF = 8; C.NBD = 5; C.NBO = 2; C.NBL = 3; C.MINOBS = 10;
-  C.MAXK = 3; C.MAXP = 3; C.MAXQ = 3; C.MAXLAR = 7; C.MAXLMA = 7;
+  C.NOFF = 8; C.NBIT1 = 2; C.NBIT2 = 3; C.MSPAN = 10;
+  C.NK = 3; C.NP = 3; C.NQ = 3; C.NPLAG = 7; C.NQLAG = 7;
   M.size(3, 3, 3);
   gasetarma::CHROMDEC(c, {Y, IORD, 100}, C, M, IEXIT);
 }
 
 TEST(WorkedChromosome, LayoutLengthsAndDecoding) {
-  EXPECT_EQ(gasetarma::chromosome_capacity(2, 3, 3, 3, 3, 100, 10), 151);
+  const gasetarma::ChromosomeLayout worked{.NOB = 100, .MSPAN = 10, .NK = 3, .NBIT1 = 2, .NBIT2 = 3, .NP = 3, .NQ = 3};
+  EXPECT_EQ(worked.MCHRO(), 151);
+  EXPECT_EQ(gasetarma::chromosome_capacity(worked), 151);
+  EXPECT_EQ(worked.ms(), 6);   // mask words 6..85
+  EXPECT_EQ(worked.me(), 85);
   const IVec c = worked_chromosome();
   IVec IB(6, 0);
   int LEN = 0;
-  BLKLEN(IB, 2, 3, c, 85, LEN);
+  LEN = BLKLEN(2, 3, c, 85);
   EXPECT_EQ(LEN, 10);
-  SEGLEN(IB, 2, 3, c, 95, LEN);
+  LEN = SEGLEN(2, 3, c, 95);
   EXPECT_EQ(LEN, 5);
   int ND = 0;
   FROMBITS(c, 5, ND);
@@ -189,13 +193,13 @@ TEST(AgreementBroken, DecoderReadsRescaledCountsAndShiftedFields) {
   // lag field: value 0, raised to lag 1.
   const int N = 30, MSPAN = 5;
   const int NBIT = 5, mask = N - 2 * MSPAN;
-  IVec c(gasetarma::chromosome_capacity(2, 3, 2, 2, 1, N, MSPAN), 0);
+  IVec c(gasetarma::ChromosomeLayout{.NOB = N, .MSPAN = MSPAN, .NK = 1, .NBIT1 = 2, .NBIT2 = 3, .NP = 2, .NQ = 2}.MCHRO(), 0);
   c(NBIT) = 1;  // delay 1
   const int block[] = {1, 0, 0, 0, 1, 1, 0, 0, 0, 0};
   for (int i = 0; i < 10; ++i) c(NBIT + mask + 1 + i) = block[i];
   IVec IB(6, 0);
   int LEN = 0;
-  BLKLEN(IB, 2, 3, c, NBIT + mask, LEN);
+  LEN = BLKLEN(2, 3, c, NBIT + mask);
   EXPECT_EQ(LEN, 10);  // the writer's block length
 
   Vec Y(N);
@@ -203,8 +207,8 @@ TEST(AgreementBroken, DecoderReadsRescaledCountsAndShiftedFields) {
   IVec IORD(N);
   std::iota(IORD.data(), IORD.data() + N, 1);
   gasetarma::DecodeControls C;
-  C.NOFF = 3; C.NBD = NBIT; C.NBO = 2; C.NBL = 3; C.MINOBS = MSPAN;
-  C.MAXK = 1; C.MAXP = 2; C.MAXQ = 2; C.MAXLAR = 7; C.MAXLMA = 7;
+  C.NOFF = 3; C.NBIT1 = 2; C.NBIT2 = 3; C.MSPAN = MSPAN;
+  C.NK = 1; C.NP = 2; C.NQ = 2; C.NPLAG = 7; C.NQLAG = 7;
   gasetarma::DecodedModel M;
   M.size(1, 2, 2);
   int IEXIT = 99;

@@ -29,8 +29,8 @@ struct Rig {
   explicit Rig(int n = 40, int minobs = 5, int maxk = 3) : N(n) {
     Y.resize(N);
     for (int t = 1; t <= N; ++t) Y(t) = t;
-    C.NOFF = 2; C.NBD = 5; C.NBO = 2; C.NBL = 3; C.MINOBS = minobs;
-    C.MAXK = maxk; C.MAXP = 3; C.MAXQ = 3; C.MAXLAR = 7; C.MAXLMA = 7;
+    C.NOFF = 2; C.NBIT1 = 2; C.NBIT2 = 3; C.MSPAN = minobs;
+    C.NK = maxk; C.NP = 3; C.NQ = 3; C.NPLAG = 7; C.NQLAG = 7;
     M.size(maxk, 3, 3);
     chrom.resize((3 * 6 + 4) * maxk + (N - 2 * minobs) + 5, 0);
     set_delay(1);
@@ -46,8 +46,8 @@ struct Rig {
   }
   void set_delay(int d) { set_field(0, 5, d); }
   // A threshold at sorted position u.
-  void threshold(int u) { chrom(C.NBD + u - C.MINOBS) = 1; }
-  int blocks() const { return C.NBD + N - 2 * C.MINOBS; }
+  void threshold(int u) { chrom(C.NBIT() + u - C.MSPAN) = 1; }
+  int blocks() const { return C.NBIT() + N - 2 * C.MSPAN; }
   // Regime blocks from the first one on: per regime AR lags, then MA lags.
   void write_blocks(const std::vector<std::vector<int>>& ar, const std::vector<std::vector<int>>& ma) {
     int p = blocks();
@@ -184,7 +184,7 @@ TEST(Chromdec, ZeroLagRangeGivesMinus8OrMinus9) {
   Rig g;
   g.threshold(20);
   g.write_blocks({{}, {1}}, {{}, {}});
-  g.C.MAXLAR = 0;
+  g.C.NPLAG = 0;
   g.mark();
   EXPECT_EQ(g.decode(), -8);
   EXPECT_EQ(g.M.K, 2);
@@ -197,7 +197,7 @@ TEST(Chromdec, ZeroLagRangeGivesMinus8OrMinus9) {
   Rig h;
   h.threshold(20);
   h.write_blocks({{2}, {3}}, {{}, {1}});
-  h.C.MAXLMA = 0;
+  h.C.NQLAG = 0;
   h.mark();
   EXPECT_EQ(h.decode(), -9);
   EXPECT_EQ(h.M.LAGAR(1, 1), 2);
@@ -206,7 +206,7 @@ TEST(Chromdec, ZeroLagRangeGivesMinus8OrMinus9) {
   // A count of 0 reads no lag field, so MAXLAR = 0 then does no harm.
   Rig k;
   k.write_blocks({{}}, {{4}});
-  k.C.MAXLAR = 0;
+  k.C.NPLAG = 0;
   EXPECT_EQ(k.decode(), 0);
   EXPECT_EQ(k.M.LAGMA(1, 1), 4);
 }
@@ -225,8 +225,8 @@ TEST(Chromdec, LagFieldRescalingAndStoredOrder) {
   EXPECT_EQ(g.M.LAGMA(1, 2), 7);
   // Broken agreement: MAXQ = 2 reads the count 2 as NINT(2*2/3) = 1, so one
   // MA lag field is read; MAXLMA = 5 rescales its 7 to NINT(5*7/7) = 5.
-  g.C.MAXLMA = 5;
-  g.C.MAXQ = 2;
+  g.C.NQLAG = 5;
+  g.C.NQ = 2;
   g.write_blocks({{3, 1, 3}}, {{7, 3}});
   ASSERT_EQ(g.decode(), 0);
   EXPECT_EQ(g.M.nxxq(1), 1);

@@ -85,19 +85,19 @@ struct Rig {
     IORD.resize(N);
     std::iota(IORD.data(), IORD.data() + N, 1);
     std::stable_sort(IORD.data(), IORD.data() + N, [&](int a, int b) { return Y(a) < Y(b); });
-    C.NBD = 5; C.NBO = 2; C.NBL = 3; C.MINOBS = mspan; C.MAXK = 3;
-    C.MAXP = 3; C.MAXQ = 3; C.MAXLAR = 7; C.MAXLMA = 7;
+    C.NBIT1 = 2; C.NBIT2 = 3; C.MSPAN = mspan; C.NK = 3;
+    C.NP = 3; C.NQ = 3; C.NPLAG = 7; C.NQLAG = 7;
     C.IARMIN = iarmin; C.IARMAX = iarmax; C.NOFF = 7 + iarmax + 1;
     C.ICRIT = icrit; C.XETA = 2.0;
     EST.KIR = kir;
     W.size(C, N);
     F.size(C);
   }
-  int t0() const { return std::max(C.MAXLAR, C.MAXLMA) + C.IARMAX + 1; }
+  int t0() const { return std::max(C.NPLAG, C.NQLAG) + C.IARMAX + 1; }
 
   void set(const Model& m) {
     model = m;
-    chrom.resize(gasetarma::chromosome_capacity(2, 3, 3, 3, 3, N, C.MINOBS), 0);
+    chrom.resize(gasetarma::ChromosomeLayout{.NOB = N, .MSPAN = C.MSPAN, .NK = 3, .NBIT1 = 2, .NBIT2 = 3, .NP = 3, .NQ = 3}.MCHRO(), 0);
     chrom.fill(0);
     auto put = [&](int p, int n, int v) {
       for (int i = n; i >= 1; --i, v /= 2) chrom(p + i) = v % 2;
@@ -105,11 +105,11 @@ struct Rig {
     put(0, 5, m.ND);
     R.clear();
     for (int u : m.cuts) {
-      chrom(5 + u - C.MINOBS) = 1;
+      chrom(5 + u - C.MSPAN) = 1;
       R.push_back(Y(IORD(u)));
     }
     R.push_back(HUGE);
-    int p = 5 + N - 2 * C.MINOBS;
+    int p = 5 + N - 2 * C.MSPAN;
     for (std::size_t j = 0; j < m.ar.size(); ++j) {
       put(p, 2, static_cast<int>(m.ar[j].size())); p += 2;
       for (int l : m.ar[j]) { put(p, 3, l); p += 3; }
@@ -358,7 +358,7 @@ void expect_same_bits(Rig& a, Rig& b, double fa, double fb, int ia, int ib) {
   for (int t = 1; t <= a.N; ++t) ASSERT_EQ(bits(a.W.E(t)), bits(b.W.E(t))) << "E(" << t << ")";
   for (int j = 1; j <= 5; ++j)
     for (int i = 1; i <= 13; ++i) ASSERT_EQ(bits(a.EST.COEF(j, i)), bits(b.EST.COEF(j, i))) << j << "," << i;
-  for (int j = 1; j <= a.C.MAXK; ++j) {
+  for (int j = 1; j <= a.C.NK; ++j) {
     EXPECT_EQ(a.F.NJ(j), b.F.NJ(j));
     EXPECT_EQ(bits(a.F.S2(j)), bits(b.F.S2(j)));
     EXPECT_EQ(a.F.IARL(j), b.F.IARL(j));
@@ -424,27 +424,27 @@ TEST(Tarmafit, FastAndReferenceAgreeOnRandomChromosomes) {
     std::iota(IORD.data(), IORD.data() + N, 1);
     std::stable_sort(IORD.data(), IORD.data() + N, [&](int a, int b) { return Y(a) < Y(b); });
     gasetarma::FitControls C;
-    C.NBD = 5; C.NBO = 2; C.NBL = 3; C.MAXK = g.uniform() < 0.4 ? 5 : pick(1, 4);
-    C.MAXP = 3; C.MAXQ = 3; C.MAXLAR = 7; C.MAXLMA = 7;
+    C.NBIT1 = 2; C.NBIT2 = 3; C.NK = g.uniform() < 0.4 ? 5 : pick(1, 4);
+    C.NP = 3; C.NQ = 3; C.NPLAG = 7; C.NQLAG = 7;
     C.IARMIN = pick(0, 6);
     C.IARMAX = std::min(12, C.IARMIN + pick(0, 6));
     C.ICRIT = pick(1, 3);
     C.XETA = 0.5 + 3.0 * g.uniform();
     const int t0 = 7 + C.IARMAX + 1;
     C.NOFF = t0 - 1;
-    C.MINOBS = trial % 3 == 0 ? pick(2, 20) : pick(std::max(C.IARMAX, 6) + 4, 40);
-    const int masklen = N - 2 * C.MINOBS;
-    IVec ch(gasetarma::chromosome_capacity(2, 3, 3, 3, C.MAXK, N, C.MINOBS), 0);
+    C.MSPAN = trial % 3 == 0 ? pick(2, 20) : pick(std::max(C.IARMAX, 6) + 4, 40);
+    const int masklen = N - 2 * C.MSPAN;
+    IVec ch(gasetarma::ChromosomeLayout{.NOB = N, .MSPAN = C.MSPAN, .NK = C.NK, .NBIT1 = 2, .NBIT2 = 3, .NP = 3, .NQ = 3}.MCHRO(), 0);
     for (int i = 1; i <= ch.size(); ++i) ch(i) = pick(0, 1);
     int nd = g.uniform() < 0.05 ? 0 : pick(1, std::min(31, t0 - 1));
     for (int i = 5; i >= 1; --i, nd /= 2) ch(i) = nd % 2;
     for (int i = 1; i <= masklen; ++i) ch(5 + i) = 0;
-    const int nthr = g.uniform() < 0.5 ? C.MAXK - 1 : pick(0, C.MAXK - 1 + (g.uniform() < 0.05));
+    const int nthr = g.uniform() < 0.5 ? C.NK - 1 : pick(0, C.NK - 1 + (g.uniform() < 0.05));
     for (int i = 0; i < nthr; ++i) ch(5 + pick(1, masklen)) = 1;
     const int KIR = pick(1, 3);
 
-    Rig a(Y, C.IARMIN, C.IARMAX, KIR, C.ICRIT, C.MINOBS);
-    Rig b(Y, C.IARMIN, C.IARMAX, KIR, C.ICRIT, C.MINOBS);
+    Rig a(Y, C.IARMIN, C.IARMAX, KIR, C.ICRIT, C.MSPAN);
+    Rig b(Y, C.IARMIN, C.IARMAX, KIR, C.ICRIT, C.MSPAN);
     for (Rig* r : {&a, &b}) {
       r->C = C;
       r->W.size(C, N);
@@ -616,7 +616,7 @@ TEST(Tarmafit, RejectedChromosomeLeavesEAndCoefAndNaic) {
   // MAXLAR = 0 with an AR lag: -8, also left to the decoder.
   Rig g(Y, 1, 6);
   g.set({1, {150}, {{1}, {1}}, {{}, {}}});
-  g.C.MAXLAR = 0;
+  g.C.NPLAG = 0;
   mark(g);
   int ifault = 99;
   EXPECT_EQ(g.fit(FitKernel::Fast, ifault), 0.0);
@@ -762,6 +762,292 @@ TEST(Tarmafit, ReportOfIprintOne) {
   EXPECT_EQ(fl.size(), 12u + 14u);
   EXPECT_NEAR(number(fl.substr(12)), FFB, 1e-6 * FFB);
   EXPECT_EQ(i, L.size()) << "no further lines";
+}
+
+// ------------------------------------------------------------ fitness editions
+
+double fit_with(Rig& g, const gasetarma::FitOptions& o, int& ifault) {
+  return gasetarma::TARMAFIT(g.chrom, {g.Y, g.IORD, g.N}, g.C, g.W, g.F, g.EST, ifault, o);
+}
+
+gasetarma::FitOptions with_kernel(gasetarma::FitOptions o, FitKernel k) {
+  o.kernel = k;
+  return o;
+}
+
+TEST(FitnessEditions, SinglePassIsTarmafitWithOnePassAndTwoCriteria) {
+  // The single-pass edition with KIR = 3 in the record gives every output of
+  // TARMAFIT with KIR = 1 and the same ICRIT when ICRIT is 1 or 2, and
+  // ICRIT 2's (the BIC-type term, in stage 1 and in NAIC) when it is 3. KIR
+  // is neither read nor written. TARMAFIT itself is checked against the
+  // independent calculation above.
+  const Vec Y = simulate(300, 4242);
+  for (const Case& c : kCases) {
+    for (int icrit : {1, 2, 3}) {
+      for (FitKernel kernel : {FitKernel::Fast, FitKernel::Reference}) {
+        SCOPED_TRACE(std::string(c.name) + " ICRIT " + std::to_string(icrit));
+        Rig ed(Y, c.iarmin, c.iarmax, 3, icrit);
+        Rig ref(Y, c.iarmin, c.iarmax, 1, icrit == 3 ? 2 : icrit);
+        ed.set(c.m);
+        ref.set(c.m);
+        mark(ed);
+        mark(ref);
+        int ie = 99, ir = 99;
+        const double fe = fit_with(ed, with_kernel(gasetarma::SINGLE_PASS_FIT, kernel), ie);
+        const double fr = fit_with(ref, {kernel}, ir);
+        ASSERT_EQ(ie, 0);
+        expect_same_bits(ed, ref, fe, fr, ie, ir);
+        EXPECT_EQ(ed.EST.KIR, 3);
+        if (icrit == 3) {
+          Rig plain(Y, c.iarmin, c.iarmax, 1, 3);
+          plain.set(c.m);
+          int ip = 99;
+          fit_with(plain, {kernel}, ip);
+          EXPECT_NE(bits(plain.F.NAIC), bits(ed.F.NAIC)) << "the third criterion is not the edition's";
+        }
+      }
+    }
+  }
+}
+
+TEST(FitnessEditions, CoefficientTableKeptOrLeftAlone) {
+  const Vec Y = simulate(300, 515);
+  const Model m{2, {90, 200}, {{1}, {2, 3}, {}}, {{1, 2}, {}, {3}}};
+  // With the table: rows beyond K and positions beyond p + q + 1 are 0.
+  Rig with(Y, 1, 4, 2, 1);
+  with.set(m);
+  mark(with);
+  int iw = 99;
+  fit_with(with, gasetarma::SINGLE_PASS_FIT, iw);
+  ASSERT_EQ(iw, 0);
+  const int k[3] = {1 + 1 + 2, 1 + 2 + 0, 1 + 0 + 1};
+  for (int j = 1; j <= 5; ++j)
+    for (int i = 1; i <= 13; ++i) {
+      if (j <= 3 && i <= k[j - 1])
+        EXPECT_NE(with.EST.COEF(j, i), 0.0) << j << "," << i;
+      else
+        EXPECT_EQ(with.EST.COEF(j, i), 0.0) << j << "," << i;
+    }
+  // Without: COEF is neither cleared nor written, so a record of any size
+  // (here 1 x 1) serves; the fit itself is the same.
+  Rig without(Y, 1, 4, 2, 1);
+  without.set(m);
+  mark(without);
+  without.EST.size(1, 1);
+  without.EST.COEF(1, 1) = -8.5;
+  int io = 99;
+  const double fo = fit_with(without, gasetarma::SINGLE_PASS_FIT_NO_COEF, io);
+  ASSERT_EQ(io, 0);
+  EXPECT_EQ(without.EST.COEF(1, 1), -8.5);
+  EXPECT_EQ(bits(fo), bits(std::exp(-with.F.NAIC / with.C.XETA)));
+  for (int j = 1; j <= 3; ++j) {
+    EXPECT_EQ(without.F.NJ(j), with.F.NJ(j));
+    EXPECT_EQ(bits(without.F.S2(j)), bits(with.F.S2(j)));
+  }
+  for (int t = 1; t <= without.N; ++t) ASSERT_EQ(bits(without.W.E(t)), bits(with.W.E(t))) << t;
+}
+
+// The subset threshold AR fit from its definition: one regression per
+// regime over the rows t = max(NPLAG, ND) + 1 .. N of the regime, on a
+// constant and Y at the AR lags (the MA segments ignored); residuals at
+// their times; NEFF = N - max(NPLAG, ND); the full criterion table.
+struct SubsetFit {
+  std::vector<Regression> regs;
+  std::vector<double> E;   // E[t] at the rows fitted, NaN elsewhere
+  double naic = 0.0;
+};
+
+SubsetFit independent_subset(const Rig& g) {
+  const int N = g.N, ND = g.model.ND, K = static_cast<int>(g.R.size());
+  SubsetFit r;
+  r.E.assign(N + 1, std::nan(""));
+  double sum = 0.0;
+  for (int j = 0; j < K; ++j) {
+    const auto& ar = g.model.ar[j];
+    const int k = 1 + static_cast<int>(ar.size());
+    std::vector<double> X, y;
+    std::vector<int> rows;
+    for (int t = std::max(g.C.NPLAG, ND) + 1; t <= N; ++t) {
+      const double z = g.Y(t - ND);
+      const double lo = j == 0 ? -HUGE : g.R[j - 1];
+      if (!(lo < z && z <= g.R[j])) continue;
+      rows.push_back(t);
+      y.push_back(g.Y(t));
+      X.push_back(1.0);
+      for (int l : ar) X.push_back(g.Y(t - l));
+    }
+    Regression reg;
+    reg.n = static_cast<int>(rows.size());
+    EXPECT_TRUE(qr_solve(X, y, reg.n, k, reg.b));
+    for (int i = 0; i < reg.n; ++i) {
+      double f = 0.0;
+      for (int c = 0; c < k; ++c) f += X[i * k + c] * reg.b[c];
+      r.E[rows[i]] = y[i] - f;
+      reg.S += (y[i] - f) * (y[i] - f);
+    }
+    sum += crit(g.C.ICRIT, reg.n, reg.S, k);
+    r.regs.push_back(reg);
+  }
+  r.naic = sum / (N - std::max(g.C.NPLAG, ND));
+  return r;
+}
+
+TEST(Tarsubfit, MatchesIndependentSubsetArFit) {
+  // NPLAG = 7, so the rows start at 8 (or after the delay when it is larger:
+  // delay 9 reads nothing before Y(1)). MA segments with lags are fitted as
+  // if empty; KIR = 4 in the record reads 1 afterwards.
+  const Vec Y = simulate(300, 9090);
+  struct SubCase {
+    const char* name;
+    int icrit;
+    Model m;
+  };
+  const SubCase cases[] = {
+      {"two regimes, MA segments ignored", 1, {1, {150}, {{1, 2}, {1}}, {{1}, {2, 3}}}},
+      {"three regimes, delay 2", 2, {2, {90, 200}, {{1}, {2, 3}, {}}, {{1, 2}, {}, {3}}}},
+      {"delay 9 beyond NPLAG", 3, {9, {150}, {{1}, {3, 7}}, {{}, {}}}},
+      {"one regime, AICc-type term", 3, {3, {}, {{1, 2, 3}}, {{1, 2, 3}}}},
+  };
+  for (const SubCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig a(Y, 1, 4, 4, c.icrit), b(Y, 1, 4, 4, c.icrit);
+    a.set(c.m);
+    b.set(c.m);
+    mark(a);
+    mark(b);
+    int ia = 99, ib = 99;
+    const double fa = gasetarma::TARSUBFIT(a.chrom, {a.Y, a.IORD, a.N}, a.C, a.W, a.F, a.EST, ia);
+    const double fb = fit_with(b, {.kernel = FitKernel::Reference, .subset_ar = true}, ib);
+    ASSERT_EQ(ia, 0);
+    expect_same_bits(a, b, fa, fb, ia, ib);
+    const SubsetFit r = independent_subset(a);
+    const int K = static_cast<int>(a.R.size());
+    ASSERT_EQ(a.F.K, K);
+    EXPECT_EQ(a.EST.KIR, 1);
+    expect_close(a.F.NAIC, r.naic, "NAIC");
+    EXPECT_EQ(bits(fa), bits(std::exp(-a.F.NAIC / a.C.XETA)));
+    for (int j = 1; j <= K; ++j) {
+      const Regression& reg = r.regs[j - 1];
+      EXPECT_EQ(a.F.nxxq(j), 0);
+      EXPECT_EQ(a.F.IARL(j), -3) << "IARL is not written";
+      EXPECT_EQ(a.F.NJ(j), reg.n);
+      expect_close(a.F.S2(j), reg.S, "S2");
+      const int k = static_cast<int>(reg.b.size());
+      for (int i = 1; i <= k; ++i) expect_close(a.EST.COEF(j, i), reg.b[i - 1], "COEF");
+      for (int i = k + 1; i <= 13; ++i) EXPECT_EQ(a.EST.COEF(j, i), 0.0);
+    }
+    for (int j = K + 1; j <= 5; ++j)
+      for (int i = 1; i <= 13; ++i) EXPECT_EQ(a.EST.COEF(j, i), 0.0);
+    for (int t = 1; t <= a.N; ++t) {
+      if (std::isnan(r.E[t]))
+        EXPECT_EQ(a.W.E(t), -7.5) << "E(" << t << ") is not written";
+      else
+        expect_close(a.W.E(t), r.E[t], "E(" + std::to_string(t) + ")");
+    }
+  }
+}
+
+TEST(Tarsubfit, FailuresAndTheDelayLimit) {
+  // A decoding failure (delay 0) leaves KIR and COEF as they were.
+  const Vec Y = simulate(300, 31);
+  Rig g(Y, 1, 4, 4, 1);
+  g.set({0, {150}, {{1}, {1}}, {{}, {}}});
+  mark(g);
+  int ifault = 99;
+  EXPECT_EQ(gasetarma::TARSUBFIT(g.chrom, {g.Y, g.IORD, g.N}, g.C, g.W, g.F, g.EST, ifault), 0.0);
+  EXPECT_EQ(ifault, -7);
+  EXPECT_EQ(g.EST.KIR, 4);
+  EXPECT_EQ(g.EST.COEF(1, 1), -8.5);
+
+  // A singular regression: KIR = 1, regime 1 stored, zero from the failing
+  // regime on (regime 2's lag-2 column of the zero series is all zeros).
+  const Vec Z = zero_series();
+  Rig s(Z, 1, 1, 4, 1, 10);
+  s.set({2, {200 - 66}, {{1}, {2}}, {{}, {}}});
+  mark(s);
+  EXPECT_EQ(gasetarma::TARSUBFIT(s.chrom, {s.Y, s.IORD, s.N}, s.C, s.W, s.F, s.EST, ifault), 0.0);
+  EXPECT_EQ(ifault, -6);
+  EXPECT_EQ(s.EST.KIR, 1);
+  EXPECT_NE(s.EST.COEF(1, 1), 0.0);
+  EXPECT_NE(s.EST.COEF(1, 1), -8.5);
+  for (int i = 1; i <= 13; ++i) EXPECT_EQ(s.EST.COEF(2, i), 0.0);
+
+  // The largest delay with every row inside the series: NPLAG for TARSUBFIT,
+  // t0 - 1 = max(NPLAG, NQLAG) + IARMAX (NM - 1) for TARMAFIT.
+  EXPECT_EQ(gasetarma::fit_delay_limit(g.C, gasetarma::SUBSET_AR_FIT), 7);
+  EXPECT_EQ(gasetarma::fit_delay_limit(g.C), 7 + 4);
+  EXPECT_EQ(gasetarma::stage2_start(g.C, gasetarma::SUBSET_AR_FIT), 8);
+}
+
+TEST(Tarmafit, CapacitiesOfTheSingleSeriesProgram) {
+  // Ten regimes and 61 coefficients per regression (IARMAX = 60, and NP =
+  // NQ = 30), the limits of the single-series program: ESTCOEF sized 10 x 61
+  // by its owner, work arrays and result from the controls. Count fields of
+  // 5 words hold 31 for 30 lags (NINT(30*31/31)), lag fields of 5 words the
+  // lag itself (NPLAG = 31). The fit matches the independent calculation and
+  // both kernels agree bit for bit.
+  const int N = 2000;
+  const Vec Y = simulate(N, 60061);
+  Rig a(Y, 60, 60, 1, 1, 100), b(Y, 60, 60, 1, 1, 100);
+  Model m;
+  m.ND = 1;
+  for (int q = 1; q <= 9; ++q) m.cuts.push_back(200 * q);
+  m.ar.assign(10, {1});
+  m.ma.assign(10, {});
+  m.ar[0].clear();
+  for (int l = 1; l <= 30; ++l) m.ar[0].push_back(l);
+  m.ma[1] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  for (Rig* g : {&a, &b}) {
+    g->C.NBIT1 = 5; g->C.NBIT2 = 5; g->C.NK = 10; g->C.NP = 30; g->C.NQ = 30;
+    g->C.NPLAG = 31; g->C.NQLAG = 31; g->C.NOFF = 31 + 60 + 1;
+    g->W.size(g->C, N);
+    g->F.size(g->C);
+    g->EST.size(10, 61);
+    g->model = m;
+    const gasetarma::ChromosomeLayout L{.NOB = N, .MSPAN = 100, .NK = 10, .NBIT1 = 5, .NBIT2 = 5, .NP = 30, .NQ = 30};
+    g->chrom.resize(L.MCHRO(), 0);
+    g->chrom.fill(0);
+    auto put = [&](int p, int n, int v) {
+      for (int i = n; i >= 1; --i, v /= 2) g->chrom(p + i) = v % 2;
+    };
+    put(0, 10, m.ND);
+    g->R.clear();
+    for (int u : m.cuts) {
+      g->chrom(10 + u - 100) = 1;
+      g->R.push_back(g->Y(g->IORD(u)));
+    }
+    g->R.push_back(HUGE);
+    int p = L.me();
+    for (int j = 0; j < 10; ++j) {
+      const int na = static_cast<int>(m.ar[j].size()), nm = static_cast<int>(m.ma[j].size());
+      put(p, 5, na == 30 ? 31 : na); p += 5;
+      for (int l : m.ar[j]) { put(p, 5, l); p += 5; }
+      put(p, 5, nm == 30 ? 31 : nm); p += 5;
+      for (int l : m.ma[j]) { put(p, 5, l); p += 5; }
+    }
+    mark(*g);
+    g->EST.COEF.fill(-8.5);
+  }
+  int ia = 99, ib = 99;
+  const double fa = a.fit(FitKernel::Fast, ia);
+  const double fb = b.fit(FitKernel::Reference, ib);
+  ASSERT_EQ(ia, 0);
+  expect_same_bits(a, b, fa, fb, ia, ib);
+  for (int j = 1; j <= 10; ++j)
+    for (int i = 1; i <= 61; ++i) ASSERT_EQ(bits(a.EST.COEF(j, i)), bits(b.EST.COEF(j, i))) << j << "," << i;
+  ASSERT_EQ(a.F.K, 10);
+  EXPECT_EQ(a.F.nxxp(1), 30);
+  EXPECT_EQ(a.F.nxxq(2), 12);
+  const Indep r = independent(a, 1);
+  expect_close(a.F.NAIC, r.naic, "NAIC");
+  for (int j = 1; j <= 10; ++j) {
+    const Regression& reg = r.passes.back()[j - 1];
+    EXPECT_EQ(a.F.IARL(j), 60);
+    EXPECT_EQ(a.F.NJ(j), reg.n);
+    expect_close(a.F.S2(j), reg.S, "S2");
+    for (int i = 1; i <= static_cast<int>(reg.b.size()); ++i) expect_close(a.EST.COEF(j, i), reg.b[i - 1], "COEF");
+    for (int i = static_cast<int>(reg.b.size()) + 1; i <= 61; ++i) EXPECT_EQ(a.EST.COEF(j, i), 0.0);
+  }
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ struct FakeFitness {
       Y(t) = t;
       IORD(t) = t;
     }
-    C.NOFF = NOFF; C.NBD = NBIT; C.NBO = NBIT1; C.NBL = NBIT2; C.MINOBS = MSPAN;
-    C.MAXK = NK; C.MAXP = 3; C.MAXQ = 3; C.MAXLAR = 7; C.MAXLMA = 7;
+    C.NOFF = NOFF; C.NBIT1 = NBIT1; C.NBIT2 = NBIT2; C.MSPAN = MSPAN;
+    C.NK = NK; C.NP = 3; C.NQ = 3; C.NPLAG = 7; C.NQLAG = 7;
     M.size(NK, 3, 3);
   }
   gasetarma::Series series() const { return gasetarma::Series{Y, IORD, NOB}; }
@@ -89,15 +89,14 @@ struct Rig {
   Rig(int NK, int NL) : f(NK) {
     c.NL = NL; c.NOB = NOB; c.NOFF = NOFF; c.MSPAN = MSPAN; c.NK = NK;
     c.NBIT1 = NBIT1; c.NBIT2 = NBIT2; c.NP = 3; c.NQ = 3; c.NPLAG = 7; c.NQLAG = 7;
-    c.MCHRO = gasetarma::chromosome_capacity(NBIT1, NBIT2, 3, 3, NK, NOB, MSPAN);
     c.NCX = 10;
-    w.size(NL, c.MCHRO, NBIT, c.NCX, NOB);
+    w.size(NL, c.MCHRO(), NBIT, c.NCX, NOB);
   }
 
   // Chromosome with delay d, thresholds at the mask words `thr` and the
   // given blocks one after another; the rest 0.
   IVec make(int d, const std::vector<int>& thr, const std::vector<Block>& blocks) const {
-    IVec ch(c.MCHRO, 0);
+    IVec ch(c.MCHRO(), 0);
     auto put = [&](int& p, int n, int v) {
       for (int i = n; i >= 1; --i) {
         ch(p + i) = v % 2;
@@ -119,12 +118,12 @@ struct Rig {
   }
 
   void set_member(int j, const IVec& ch, double fit) {
-    for (int i = 1; i <= c.MCHRO; ++i) w.IPOP(i, j) = ch(i);
+    for (int i = 1; i <= c.MCHRO(); ++i) w.IPOP(i, j) = ch(i);
     w.FIT(j) = fit;
   }
   IVec member(int j) const {
-    IVec ch(c.MCHRO, 0);
-    for (int i = 1; i <= c.MCHRO; ++i) ch(i) = w.IPOP(i, j);
+    IVec ch(c.MCHRO(), 0);
+    for (int i = 1; i <= c.MCHRO(); ++i) ch(i) = w.IPOP(i, j);
     return ch;
   }
   // Runs op(g) with the scripted uniforms; returns the number drawn.

@@ -60,6 +60,21 @@ TEST(Newblk, LagsAreRunningSumsOfGenes) {
   }
 }
 
+TEST(Newblk, EmptyMaEditionDrawsTheArSegmentOnly) {
+  // AR genes 3, 2, 4 as in the first case above (9 draws); the MA segment is
+  // a count field of 0 without any draw, whatever the draws after would say.
+  const double H = 0.6, Lo = 0.1;
+  Rig r(3, 1);
+  r.ed = gasetarma::PRUDEKAR_EDITION;
+  r.w.ICHR.fill(0);
+  int p = r.c.me();
+  const long n = r.run({Lo, H, H, Lo, H, Lo, H, Lo, Lo, H, H, H}, H,
+                       [&](gasetarma::GaRun& g) { gasetarma::NEWBLK(g, r.w.ICHR, p); });
+  EXPECT_EQ(n, 9);
+  EXPECT_EQ(words(r.w.ICHR), words(r.make(0, {}, {{{3, 5}, {}}})));
+  EXPECT_EQ(p, r.c.me() + 2 + 2 * 3 + 2);
+}
+
 // ------------------------------------------------------------------ crossover
 
 // Two members, parents I1 = 1 and I2 = 2 from the draws 0.1, 0.1
@@ -224,6 +239,62 @@ TEST(MaskMutation, WorkedCases) {
   }
 }
 
+// The simpler mask mutation of the earlier programs' editions (and of
+// PRUDEKAR): one draw per position, a flip to 1 always a new threshold, a
+// flip to 0 always a deletion; no PINS, so P1 = 0 is allowed.
+TEST(MaskMutation, SimplerEditionDrawTable) {
+  const double F = 0.1;
+  const Block A1{{1}, {}}, A2{{2, 4}, {1}}, X{{1, 2}, {}};
+  const Block N{{4, 5}, {3}};
+  const std::vector<double> newN = {0.6, F, F, F, F, 0.6, F, F, F, F, 0.6, 0.6, 0.6, 0.6, 0.6};
+  const std::vector<double> newEmpty = rep(6, F);
+  struct EdCase {
+    MaskCase k;
+    gasetarma::GaEdition ed;
+    double P1;
+  };
+  const gasetarma::GaEdition S = gasetarma::PRUDEK_SIMPLE_MASK, AR = gasetarma::PRUDEKAR_EDITION;
+  const std::vector<EdCase> cases = {
+      {{"no flip: 1 draw a position", 3, {15}, {A1, A2}, {}, 20, {15}, {A1, A2}, 2}, S, 0.5},
+      {{"P1 = 0: no flip, the draws made", 3, {15}, {A1, A2}, rep(20, 0.001), 20, {15}, {A1, A2}, 2}, S, 0.0},
+      // The flip at 15 is taken without a second draw, then NEWBLK.
+      {{"flip to 1: always inserted", 3, {}, {X}, cat({rep(9, NOFLIP), {F}, newN}), 20 + 15, {15}, {N, X}, 2}, S,
+       0.5},
+      // PRUDEKAR: the inserted block's MA segment is not drawn.
+      {{"flip to 1, empty MA, first AR gene 0", 3, {}, {X}, cat({rep(9, NOFLIP), {F}, rep(3, F)}), 20 + 3, {15},
+        {{{}, {}}, X}, 2},
+       AR, 0.5},
+      {{"flip to 1, empty MA, AR genes drawn", 3, {}, {X},
+        cat({rep(9, NOFLIP), {F}, {0.6, F, F, F, F, 0.6, F, F, F}}), 20 + 9, {15}, {{{4, 5}, {}}, X}, 2},
+       AR, 0.5},
+      {{"flip to 0: always deleted", 3, {15}, {A1, A2}, cat({rep(9, NOFLIP), {F}}), 20, {}, {A2}, 1}, S, 0.5},
+      // NK = 2 with its one threshold at 10: a flip to 1 above it undoes the
+      // mutation at once (1 draw, the scan ends) ...
+      {{"flip to 1 above the threshold, NCUT reaches NK", 2, {10}, {A1, A2}, cat({rep(14, NOFLIP), {F}}), 15,
+        {10}, {A1, A2}, 2},
+       S, 0.5},
+      // ... and below it after the new block has been drawn, when the scan
+      // reaches the threshold (no draw there).
+      {{"flip to 1 below the threshold, undone at it", 2, {10}, {A1, A2},
+        cat({rep(2, NOFLIP), {F}, newEmpty, {NOFLIP}}), 2 + 1 + 6 + 1, {10}, {A1, A2}, 2},
+       S, 0.5},
+      {{"NK = 1: any flip to 1 undoes", 1, {}, {X}, {F}, 1, {}, {X}, 1}, S, 0.5},
+  };
+  for (const EdCase& e : cases) {
+    const MaskCase& k = e.k;
+    Rig r(k.NK, 1);
+    r.ed = e.ed;
+    const common::IVec m = r.make(1, k.thr, k.blocks);
+    r.set_member(1, m, 0.5);
+    r.w.ICHR = m;
+    int K = 0;
+    const long n = r.run(k.script, NOFLIP, [&](gasetarma::GaRun& g) { K = gasetarma::mask_mutation(g, 1, e.P1); });
+    EXPECT_EQ(n, k.draws) << k.name;
+    EXPECT_EQ(words(r.w.ICHR), words(r.make(1, k.thrOut, k.blocksOut))) << k.name;
+    EXPECT_EQ(K, k.K) << k.name;
+  }
+}
+
 // ------------------------------------------------------------------ lag mutation
 
 struct LagCase {
@@ -272,6 +343,39 @@ TEST(LagMutation, WorkedCases) {
   }
 }
 
+TEST(LagMutation, EmptyMaEditionDrawsNothingForTheMaSegments) {
+  // Two regimes with empty MA segments: per regime NBIT1 count draws and
+  // NBIT2 per AR lag; the MA count words are not offered for a flip, so the
+  // draws below P1 that follow the AR segment change nothing there.
+  const double F = 0.1;
+  struct Case {
+    const char* name;
+    Block first;
+    std::vector<double> script;
+    long draws;
+    Block firstOut;
+  };
+  const Block second{{1}, {}};
+  const std::vector<Case> cases = {
+      {"no flip", {{2, 5}, {}}, {}, 2 + 6 + 2 + 3, {{2, 5}, {}}},
+      // Count 10 -> 11, add draw 0.2 (lag 3); then the AR lag bits, none
+      // flipping; the MA segment draws nothing; regime 2 as before.
+      {"AR count 2 -> 3", {{2, 5}, {}}, cat({{NOFLIP, F, 0.2}, rep(9, NOFLIP)}), 2 + 1 + 9 + 2 + 3, {{2, 3, 5}, {}}},
+      // Every draw of regime 1 flips (count 10 -> 01 removes one lag by the
+      // draw F: s = 1, lag 2 goes; lag 5 = 101 -> 010 = 2); regime 2's draws
+      // come next, with no MA draw between.
+      {"all AR draws flip", {{2, 5}, {}}, cat({{F, F, F, F, F, F}, rep(5, NOFLIP)}), 2 + 1 + 3 + 2 + 3, {{2}, {}}},
+  };
+  for (const Case& k : cases) {
+    Rig r(3, 1);
+    r.ed = gasetarma::PRUDEKAR_EDITION;
+    r.w.ICHR = r.make(1, {15}, {k.first, second});
+    const long n = r.run(k.script, NOFLIP, [](gasetarma::GaRun& g) { gasetarma::lag_mutation(g, 2, 0.5); });
+    EXPECT_EQ(n, k.draws) << k.name;
+    EXPECT_EQ(words(r.w.ICHR), words(r.make(1, {15}, {k.firstOut, second}))) << k.name;
+  }
+}
+
 TEST(LagMutation, BlocksBeyondKAreNotVisited) {
   // One regime (no threshold) but two blocks written: only block 1 draws.
   Rig r(3, 1);
@@ -305,28 +409,27 @@ TEST(FeasibilityDecode, SameStatusAndModelAsChromdec) {
     const gasetarma::Series S{Y, IORD, N};
 
     gasetarma::DecodeControls C;
-    C.NBD = uni(1, 4);
-    C.NBO = 2; C.NBL = 3;
-    C.MINOBS = uni(1, 8);
-    if (N - 2 * C.MINOBS < 0) C.MINOBS = N / 2;
-    C.MAXK = uni(1, 4);
-    C.MAXP = 3; C.MAXQ = 3;
-    C.MAXLAR = uni(0, 9) == 0 ? 0 : 7;
-    C.MAXLMA = uni(0, 9) == 0 ? 0 : 7;
+    C.NBIT1 = uni(1, 2); C.NBIT2 = uni(1, 3);
+    C.MSPAN = uni(1, 8);
+    if (N - 2 * C.MSPAN < 0) C.MSPAN = N / 2;
+    C.NK = uni(1, 4);
+    C.NP = 3; C.NQ = 3;
+    C.NPLAG = uni(0, 9) == 0 ? 0 : 7;
+    C.NQLAG = uni(0, 9) == 0 ? 0 : 7;
     C.NOFF = uni(0, 12);
 
-    const int full = C.NBD + (N - 2 * C.MINOBS) + C.MAXK * (2 * C.NBO + 6 * C.NBL);
+    const int full = C.NBIT() + (N - 2 * C.MSPAN) + C.NK * (2 * C.NBIT1 + 6 * C.NBIT2);
     const int len = uni(0, 5) == 0 ? uni(1, full) : full;
     common::IVec ch(len, 0);
     const double density = std::pow(10.0, -uni(0, 3));
     std::uniform_real_distribution<double> u01(0.0, 1.0);
     for (int i = 1; i <= len; ++i) {
-      const bool mask = i > C.NBD && i <= C.NBD + (N - 2 * C.MINOBS);
+      const bool mask = i > C.NBIT() && i <= C.NBIT() + (N - 2 * C.MSPAN);
       ch(i) = mask ? (u01(rng) < density ? 1 : 0) : uni(0, 1);
     }
 
     gasetarma::DecodedModel A, B;
-    A.size(C.MAXK, C.MAXP, C.MAXQ);
+    A.size(C.NK, C.NP, C.NQ);
     for (int j = 1; j <= A.R.size(); ++j) A.R(j) = z(rng);
     for (int j = 1; j <= A.nxxp.size(); ++j) A.nxxp(j) = uni(-5, 5), A.nxxq(j) = uni(-5, 5);
     for (int i = 1; i <= A.LAGAR.rows(); ++i)
@@ -387,31 +490,33 @@ TEST(UniformSource, DrawsAboveMatchesSingleDraws) {
   }
 }
 
-// The operators' inline codec against TOBITS, FROMBITS, BLKLEN and SEGLEN on
-// random words: the same results and the same words left in IB.
-TEST(InlineCodec, SameAsTheRoutines) {
+// The field reader against a plain sum of powers of two on random words,
+// fields running past the end of the vector included (read as 0), and
+// BLKLEN / SEGLEN against the raw counts read word by word.
+TEST(FieldReader, SameAsThePlainSum) {
   std::mt19937 rng(7);
   auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int trial = 0; trial < 5000; ++trial) {
     const int n = uni(1, 40);
     common::IVec ch(n, 0);
     for (int i = 1; i <= n; ++i) ch(i) = uni(0, 1);
-    const int NBIT1 = uni(1, 3), NBIT2 = uni(1, 4), pos = uni(0, n);
-    common::IVec a(8, 5), b(8, 5);
-    int L = 0;
-    gasetarma::BLKLEN(a, NBIT1, NBIT2, ch, pos, L);
-    ASSERT_EQ(gasetarma::detail::blklen(b, NBIT1, NBIT2, ch, pos), L) << trial;
-    ASSERT_EQ(words(a), words(b)) << trial;
-    gasetarma::SEGLEN(a, NBIT1, NBIT2, ch, pos, L);
-    ASSERT_EQ(gasetarma::detail::seglen(b, NBIT1, NBIT2, ch, pos), L) << trial;
-    ASSERT_EQ(words(a), words(b)) << trial;
-    const int N = uni(1, 8), K = uni(0, 300);
-    gasetarma::TOBITS(a, N, K);
-    gasetarma::detail::tobits(b, N, K);
-    ASSERT_EQ(words(a), words(b)) << trial;
+    const int pos = uni(0, n), width = uni(0, 8);
+    auto plain = [&](int p, int w) {
+      int v = 0;
+      for (int i = 1; i <= w; ++i) v = 2 * v + (p + i <= n ? ch(p + i) : 0);
+      return v;
+    };
+    ASSERT_EQ(gasetarma::chromosome_field(ch, pos, width), plain(pos, width)) << trial;
+    const int NBIT1 = uni(1, 3), NBIT2 = uni(1, 4);
+    const int la = NBIT1 + NBIT2 * plain(pos, NBIT1);
+    ASSERT_EQ(gasetarma::SEGLEN(NBIT1, NBIT2, ch, pos), la) << trial;
+    ASSERT_EQ(gasetarma::BLKLEN(NBIT1, NBIT2, ch, pos), la + NBIT1 + NBIT2 * plain(pos + la, NBIT1)) << trial;
+    const int N = uni(1, 8), K = uni(0, (1 << N) - 1);
+    common::IVec IB(8, 5);
+    gasetarma::TOBITS(IB, N, K);
     int v = -1;
-    gasetarma::FROMBITS(a, N, v);
-    ASSERT_EQ(gasetarma::detail::frombits(b, N), v) << trial;
+    gasetarma::FROMBITS(IB, N, v);
+    ASSERT_EQ(v, K) << trial;
   }
 }
 

@@ -83,7 +83,7 @@ std::string outcome(const Case& k, bool via_function) {
   gasetarma::FitWorkspace& fw = rig.fw;
   gasetarma::FitResult& fr = rig.fr;
   gasetarma::ESTCOEF& est = rig.est;
-  common::IVec best(c.MCHRO, 0);
+  common::IVec best(c.MCHRO(), 0);
   const gasetarma::Series SER = rig.series();
   gasetarma::TarmafitFitness tf(SER, fc, fw, fr, est);
 
@@ -115,7 +115,7 @@ std::string outcome(const Case& k, bool via_function) {
                 bits(out.FBEST).c_str(), bits(out.SSQTOT).c_str(), out.ITLAST, out.LCHROM, IEXIT,
                 bits(P2).c_str(), bits(P1).c_str(), seed.IX, seed.IY, seed.IZ, u.drawn(),
                 static_cast<unsigned long long>(f.h), malags);
-  return "IBESTALL=" + packed(best, c.MCHRO) + tail;
+  return "IBESTALL=" + packed(best, c.MCHRO()) + tail;
 }
 
 TEST(PrudekGolden, PinnedOutcomes) {

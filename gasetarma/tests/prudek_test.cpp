@@ -5,18 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "common/numeric.hpp"
 #include "common/random.hpp"
 #include "common/stats.hpp"
+#include "common/textio.hpp"
 #include "gasetarma/chromosome.hpp"
 #include "gasetarma/decoder.hpp"
 #include "gasetarma/fitness.hpp"
 #include "gasetarma/prudek.hpp"
 #include "gasetarma/tests/ga_rig.hpp"
 #include "gasetarma/tests/real_rig.hpp"
+#include "testsupport/progtest.hpp"
 
 using garig::Rig;
 using garig::words;
@@ -33,7 +37,7 @@ struct Call {
   long draws = 0;
 
   void run(Rig& r, double& P2, double& P1) {
-    IBESTALL.resize(r.c.MCHRO, -1);
+    IBESTALL.resize(r.c.MCHRO(), -1);
     gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
     PRUDEK(r.c, P2, P1, gasetarma::FitnessRef(r.f), u, r.w, IBESTALL, out, IEXIT);
     draws = u.drawn();
@@ -92,7 +96,7 @@ TEST(Prudek, InitialMemberFromScriptedDraws) {
                                       H, H, H, L, L, H, L, L, L};
   gasetarma::UniformSource u(script.data(), static_cast<int>(script.size()), 0.0);
   double P2 = 0.6, P1 = 0.1;
-  common::IVec best(r.c.MCHRO, 0);
+  common::IVec best(r.c.MCHRO(), 0);
   gasetarma::PrudekOut out;
   int iexit = 7;
   PRUDEK(r.c, P2, P1, gasetarma::FitnessRef(r.f), u, r.w, best, out, iexit);
@@ -100,6 +104,23 @@ TEST(Prudek, InitialMemberFromScriptedDraws) {
   EXPECT_EQ(words(best), words(r.make(1, {16}, {{{1}, {}}, {{}, {2}}, {{7}, {}}})));
   EXPECT_EQ(r.f.K(), 2);
   EXPECT_EQ(out.LCHROM, r.c.me() + 7 + 7);  // words the decoder read: two blocks of 7
+}
+
+TEST(Prudek, InitialMemberOfTheEmptyMaEdition) {
+  // The draws of the case above with the MA genes left out: 1 + NTHR = 3,
+  // then only AR genes: block 1 genes 1, 0 (6 draws); block 2 gene 0 (3);
+  // block 3 genes 7, 1 (sum 8 > 7, dropped; 6). Every MA count is 0.
+  Rig r = small_rig(3, 1, 0);
+  const double H = 0.6, L = 0.1;
+  const std::vector<double> script = {0.9, 0.5, 0.5, L, L, H, L, L, L, L, L, L, H, H, H, L, L, H};
+  gasetarma::UniformSource u(script.data(), static_cast<int>(script.size()), 0.0);
+  double P2 = 0.6, P1 = 0.1;
+  common::IVec best(r.c.MCHRO(), 0);
+  gasetarma::PrudekOut out;
+  int iexit = 7;
+  PRUDEK(r.c, P2, P1, gasetarma::FitnessRef(r.f), u, r.w, best, out, iexit, gasetarma::PRUDEKAR_EDITION);
+  EXPECT_EQ(u.drawn(), 18);
+  EXPECT_EQ(words(best), words(r.make(1, {16}, {{{1}, {}}, {{}, {}}, {{7}, {}}})));
 }
 
 TEST(Prudek, TiedMembersAndTiedDelaysKeepTheFirst) {
@@ -194,7 +215,7 @@ TEST(Prudek, AllZeroFitness) {
     Call call;
     call.run(r, P2, P1);
     EXPECT_EQ(call.IEXIT, -1);
-    EXPECT_EQ(words(call.IBESTALL), std::vector<int>(r.c.MCHRO, 0));
+    EXPECT_EQ(words(call.IBESTALL), std::vector<int>(r.c.MCHRO(), 0));
   }
   {
     // MAXIT = 0: member 1 stands as the elite and is refitted.
@@ -210,17 +231,24 @@ TEST(Prudek, AllZeroFitness) {
   }
 }
 
-TEST(Prudek, UnbuiltEditionIsRefused) {
-  Rig r = small_rig(3, 2, 0);
-  double P2 = 0.6, P1 = 0.1;
-  common::IVec best(r.c.MCHRO, 0);
-  gasetarma::PrudekOut out;
-  int iexit = 0;
-  common::SEED3 seed{1, 2, 3};
-  gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
-  gasetarma::GaEdition ed;
-  ed.simple_mask = true;
-  EXPECT_THROW(PRUDEK(r.c, P2, P1, gasetarma::FitnessRef(r.f), u, r.w, best, out, iexit, ed), std::invalid_argument);
+TEST(Prudek, EveryEditionRuns) {
+  // The switches are built: no edition is refused, and each returns a
+  // chromosome of the delays searched that decodes.
+  const gasetarma::GaEdition editions[] = {{}, gasetarma::PRUDEK_SIMPLE_MASK, gasetarma::PRUDEKAR_EDITION};
+  for (const gasetarma::GaEdition& ed : editions) {
+    Rig r = small_rig(3, 6, 4);
+    r.f.score = lag_score;
+    double P2 = 0.6, P1 = 0.1;
+    common::IVec best(r.c.MCHRO(), 0);
+    gasetarma::PrudekOut out;
+    int iexit = 0;
+    common::SEED3 seed{1, 2, 3};
+    gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
+    PRUDEK(r.c, P2, P1, gasetarma::FitnessRef(r.f), u, r.w, best, out, iexit, ed);
+    int K = 0;
+    EXPECT_EQ(r.f.decode(best, K), 0);
+    EXPECT_EQ(delay_of(best), 1);
+  }
 }
 
 TEST(PrudekDeathTest, InitialMemberThatCannotBeFittedEndsTheRun) {
@@ -249,7 +277,7 @@ struct RealRun : realrig::RealRig {
   common::IVec run(common::SEED3& seed, double& P2, double& P1, int& IEXIT, gasetarma::PrudekOut& out) {
     const gasetarma::Series S = series();
     gasetarma::TarmafitFitness fit(S, fc, fw, fr, est);
-    common::IVec best(c.MCHRO, 0);
+    common::IVec best(c.MCHRO(), 0);
     gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
     PRUDEK(c, P2, P1, gasetarma::FitnessRef(fit), u, w, best, out, IEXIT);
     return best;
@@ -291,6 +319,203 @@ TEST(PrudekReal, SameSeedSameResultAndTheStreamRunsOn) {
   double ssq = 0.0;
   for (int j = 1; j <= rr.fr.K; ++j) ssq += rr.fr.S2(j);
   EXPECT_EQ(out.SSQTOT, ssq);
+}
+
+// ------------------------------------------------------------------ editions
+
+// One call of an edition on the shared rig (MSPAN 10, NK 3, NSTAG 5), with
+// the fitness edition `fo`; everything the call returns or leaves.
+struct EditionCall {
+  common::IVec best;
+  gasetarma::PrudekOut out;
+  double P2 = 0.6, P1 = 0.05;
+  common::SEED3 seed{321, 654, 987};
+  long draws = 0;
+  int iexit = 7;
+
+  void run(realrig::RealRig& rig, const gasetarma::GaEdition& ed, const gasetarma::FitOptions& fo) {
+    const gasetarma::Series S = rig.series();
+    gasetarma::TarmafitFitness fit(S, rig.fc, rig.fw, rig.fr, rig.est, fo);
+    best.resize(rig.c.MCHRO(), -1);
+    gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
+    PRUDEK(rig.c, P2, P1, gasetarma::FitnessRef(fit), u, rig.w, best, out, iexit, ed);
+    draws = u.drawn();
+  }
+};
+
+std::string fixed(const char* fmt, int a, int b = 0) {
+  char s[128];
+  std::snprintf(s, sizeof s, fmt, a, b);
+  return s;
+}
+
+// The printing edition on channel 6 and the console, and the silent edition,
+// from the same seeds: the same chromosomes, outputs, probabilities, stream.
+struct PrintedRun {
+  EditionCall printed, silent;
+  std::vector<std::string> console, printout;
+  int MCHRO = 0;
+  double naic = 0.0;
+
+  PrintedRun(int MAXIT, int NDYP, const std::string& name) {
+    const common::Vec Y = realrig::setar_series(200);
+    realrig::RealRig a(Y, 10, 3, 12, MAXIT, NDYP, 5), b(Y, 10, 3, 12, MAXIT, NDYP, 5);
+    MCHRO = a.c.MCHRO();
+    const std::string path = testsupport::scratch_dir(name) + "/print.txt";
+    common::OPEN(6, path);
+    testing::internal::CaptureStdout();
+    printed.run(a, gasetarma::PRUDEK_PRINTING, gasetarma::SINGLE_PASS_FIT_NO_COEF);
+    console = testsupport::records(testing::internal::GetCapturedStdout());
+    common::CLOSE(6);
+    printout = testsupport::records(testsupport::read_file(path));
+    naic = a.fr.NAIC;
+    silent.run(b, gasetarma::PRUDEK_SIMPLE_MASK, gasetarma::SINGLE_PASS_FIT_NO_COEF);
+  }
+  void expect_same() const {
+    EXPECT_EQ(words(printed.best), words(silent.best));
+    EXPECT_EQ(printed.out.FBEST, silent.out.FBEST);
+    EXPECT_EQ(printed.out.SSQTOT, silent.out.SSQTOT);
+    EXPECT_EQ(printed.out.ITLAST, silent.out.ITLAST);
+    EXPECT_EQ(printed.out.LCHROM, silent.out.LCHROM);
+    EXPECT_EQ(printed.P2, silent.P2);
+    EXPECT_EQ(printed.P1, silent.P1);
+    EXPECT_EQ(printed.draws, silent.draws);
+    EXPECT_EQ(printed.seed.IX, silent.seed.IX);
+    EXPECT_EQ(printed.seed.IY, silent.seed.IY);
+    EXPECT_EQ(printed.seed.IZ, silent.seed.IZ);
+    EXPECT_EQ(printed.iexit, silent.iexit);
+  }
+  std::vector<int> find(const std::string& prefix) const {
+    std::vector<int> at;
+    for (int i = 0; i < static_cast<int>(printout.size()); ++i)
+      if (printout[i].rfind(prefix, 0) == 0) at.push_back(i);
+    return at;
+  }
+};
+
+TEST(PrudekEditions, PrintingAndSilentGiveTheSameChromosomes) {
+  const int MAXIT = 6, NDYP = 2;
+  PrintedRun run(MAXIT, NDYP, "prudek_printing");
+  run.expect_same();
+
+  // Console: per delay the header, then the pass numbers 1..MAXIT+1.
+  std::vector<std::string> console;
+  for (int d = 1; d <= NDYP; ++d) {
+    console.push_back("     Iterazione ..... ");
+    for (int g = 1; g <= MAXIT + 1; ++g) console.push_back(fixed("%11d", g));
+  }
+  EXPECT_EQ(run.console, console);
+
+  // Printout, per delay: improvement lines (passes - 1 increasing), the fit
+  // report of the elite (one pass: one "....Regime" line per regime), then
+  // the end block. The last delay's last improvement is ITLAST.
+  const std::vector<int> ends = run.find("    End genetic algorithm : iter, iter2 = ");
+  const std::vector<int> reports = run.find(" chromosome vector LCHROM length = ");
+  ASSERT_EQ(ends.size(), 2u);
+  ASSERT_EQ(reports.size(), 2u);
+  const int rows = (run.MCHRO + 69) / 70;
+  int from = 0, last_improvement = -1;
+  bool best_printed = false;
+  for (int d = 0; d < NDYP; ++d) {
+    int prev = -1, improvements = 0;
+    int i = from;
+    for (; i < static_cast<int>(run.printout.size()) && run.printout[i].rfind(" ....Regime", 0) != 0; ++i) {
+      int gen = -1;
+      ASSERT_EQ(std::sscanf(run.printout[i].c_str(), " %d : ", &gen), 1) << run.printout[i];
+      EXPECT_EQ(run.printout[i].substr(0, 15), fixed(" %14d", gen));
+      EXPECT_GT(gen, prev);
+      EXPECT_LE(gen, MAXIT);
+      prev = gen;
+      ++improvements;
+    }
+    EXPECT_GE(improvements, 1);  // the first pass improves on 0.0
+    last_improvement = prev;
+    int K = 0, regime_lines = 0;
+    for (int k = i; k < reports[d]; ++k) regime_lines += run.printout[k].rfind(" ....Regime", 0) == 0 ? 1 : 0;
+    for (int k = reports[d]; k < ends[d]; ++k)
+      if (run.printout[k].rfind(" number of regimes K = ", 0) == 0) K = std::atoi(run.printout[k].c_str() + 23);
+    EXPECT_GE(K, 1);
+    EXPECT_EQ(regime_lines, K);
+    const int e = ends[d];
+    EXPECT_EQ(run.printout[e - 1], " ");
+    EXPECT_EQ(run.printout[e], "    End genetic algorithm : iter, iter2 = " + fixed("%10d%10d", MAXIT, prev));
+    EXPECT_EQ(run.printout[e + 1], " ixfla1 =     0");
+    EXPECT_EQ(run.printout[e + 2].rfind("     Migliore cromosoma ", 0), 0u);
+    std::string digits;
+    for (int k = 0; k < rows; ++k) {
+      const std::string& line = run.printout[e + 3 + k];
+      EXPECT_EQ(static_cast<int>(line.size()), 1 + (k + 1 < rows ? 70 : run.MCHRO - 70 * (rows - 1)));
+      EXPECT_EQ(line[0], ' ');
+      digits += line.substr(1);
+    }
+    std::string want;
+    for (int w = 1; w <= run.MCHRO; ++w) want += static_cast<char>('0' + run.printed.best(w));
+    best_printed = best_printed || digits == want;
+    EXPECT_EQ(run.printout[e + 3 + rows].rfind(" Pooled res. sum of squares, criterion ", 0), 0u);
+    from = e + 4 + rows;
+  }
+  EXPECT_EQ(from, static_cast<int>(run.printout.size()));
+  EXPECT_TRUE(best_printed) << "IBESTALL is the elite of one of the delays";
+  EXPECT_EQ(last_improvement, run.printed.out.ITLAST);
+  EXPECT_EQ(run.printout.back(), common::format_text(common::format("(' ','Pooled res. sum of squares, criterion ',2D15.6)"),
+                                                     {run.printed.out.SSQTOT, run.naic}));
+}
+
+TEST(PrudekEditions, PrintingWithMaxitZero) {
+  // One pass: the console shows the header and 1; the printout one
+  // improvement line (0, 0.0, the best initial fitness, which the final fit
+  // of the elite gives again), the report, iter = iter2 = 0.
+  PrintedRun run(0, 1, "prudek_printing_maxit0");
+  run.expect_same();
+  EXPECT_EQ(run.console, (std::vector<std::string>{"     Iterazione ..... ", fixed("%11d", 1)}));
+  ASSERT_GE(run.printout.size(), 2u);
+  EXPECT_EQ(run.printout[0], common::format_text(common::format("(' ',4X,I10,' : ',D12.5,' -> ',D12.5)"),
+                                                 {0, 0.0, run.printed.out.FBEST}));
+  EXPECT_EQ(run.printout[0].substr(0, 34), "              0 :   .00000D+00 -> ");  // 0.0 in D12.5
+  EXPECT_EQ(run.printout[1].rfind(" ....Regime", 0), 0u);
+  const std::vector<int> ends = run.find("    End genetic algorithm : iter, iter2 = ");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(run.printout[ends[0]], "    End genetic algorithm : iter, iter2 = " + fixed("%10d%10d", 0, 0));
+}
+
+TEST(PrudekEditions, PrudekarKeepsEveryMaSegmentEmpty) {
+  // A series with MA terms and NQ = 3: PRUDEKAR with TARSUBFIT returns, and
+  // leaves in its population, chromosomes whose every block has an MA count
+  // field of 0. The simpler-mask edition with the same fitness and seeds
+  // draws another stream.
+  const common::Vec Y = realrig::series(200, 0.5, 0.6, -0.4, -0.5);
+  realrig::RealRig a(Y, 10, 3, 12, 8, 2, 5), b(Y, 10, 3, 12, 8, 2, 5);
+  a.est.KIR = 4;
+  EditionCall ar, simple;
+  ar.run(a, gasetarma::PRUDEKAR_EDITION, gasetarma::SUBSET_AR_FIT);
+  simple.run(b, gasetarma::PRUDEK_SIMPLE_MASK, gasetarma::SUBSET_AR_FIT);
+  EXPECT_EQ(a.est.KIR, 1);
+  EXPECT_NE(ar.draws, simple.draws);
+
+  auto ma_counts = [&](const common::IVec& ch) {
+    // Raw MA count fields of every block the mask defines.
+    int thresholds = 0;
+    for (int i = a.c.ms(); i <= a.c.me(); ++i) thresholds += ch(i);
+    int p = a.c.me(), sum = 0;
+    for (int r = 1; r <= thresholds + 1; ++r) {
+      const int LA = gasetarma::SEGLEN(2, 3, ch, p);
+      sum += gasetarma::chromosome_field(ch, p + LA, 2);
+      p += gasetarma::BLKLEN(2, 3, ch, p);
+    }
+    return sum;
+  };
+  EXPECT_EQ(ma_counts(ar.best), 0);
+  for (int j = 1; j <= a.c.NL; ++j) {
+    common::IVec m(a.c.MCHRO(), 0);
+    for (int i = 1; i <= a.c.MCHRO(); ++i) m(i) = a.w.IPOP(i, j);
+    EXPECT_EQ(ma_counts(m), 0) << "member " << j;
+  }
+  gasetarma::DecodedModel M;
+  M.size(a.c);
+  int status = 0;
+  gasetarma::CHROMDEC(ar.best, a.series(), a.fc, M, status);
+  ASSERT_EQ(status, 0);
+  for (int j = 1; j <= M.K; ++j) EXPECT_EQ(M.nxxq(j), 0);
 }
 
 TEST(PrudekReal, RecoversDelayAndRegimesOfATwoRegimeSetar) {

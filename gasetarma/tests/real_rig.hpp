@@ -58,8 +58,8 @@ struct RealRig {
     common::Vec W(N), S(N);
     common::IVec RANK(N);
     common::SORTRANK(Y, W, S, RANK, IORD, N);
-    fc.NBD = 5; fc.NBO = 2; fc.NBL = 3; fc.MINOBS = MSPAN; fc.MAXK = NK;
-    fc.MAXP = 3; fc.MAXQ = 3; fc.MAXLAR = 7; fc.MAXLMA = 7;
+    fc.NBIT1 = 2; fc.NBIT2 = 3; fc.MSPAN = MSPAN; fc.NK = NK;
+    fc.NP = 3; fc.NQ = 3; fc.NPLAG = 7; fc.NQLAG = 7;
     fc.IARMIN = 1; fc.IARMAX = 4; fc.ICRIT = 2; fc.XETA = 0.05;
     fc.NOFF = 7 + 4 + 1;
     fw.size(fc, N);
@@ -67,9 +67,8 @@ struct RealRig {
     est.KIR = 1;
     c.NOB = N; c.NOFF = fc.NOFF; c.MSPAN = MSPAN; c.NK = NK; c.NBIT1 = 2; c.NBIT2 = 3;
     c.NP = 3; c.NQ = 3; c.NPLAG = 7; c.NQLAG = 7; c.NCX = 3 + 3 + 4 + 1;
-    c.MCHRO = gasetarma::chromosome_capacity(2, 3, 3, 3, NK, N, MSPAN);
     c.NL = NL; c.MAXIT = MAXIT; c.NDYP = NDYP; c.NSTAG = NSTAG; c.P2ALT = 0.8; c.P1ALT = 0.1;
-    w.size(100, c.MCHRO, 5, c.NCX, N);
+    w.size(100, c.MCHRO(), 5, c.NCX, N);
   }
   gasetarma::Series series() const { return gasetarma::Series{Y, IORD, Y.size()}; }
 };

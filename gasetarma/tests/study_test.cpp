@@ -422,10 +422,10 @@ TEST(StudyTallies, ThreeReplicationsAgreeWithAnIndependentCount) {
     EXPECT_EQ(T.CELLN, x.n);
     total += T.CELLN;
     for (int i = 1; i <= k; ++i) {
-      EXPECT_EQ(T.NJSUM(i), x.njsum[i]);
-      EXPECT_NEAR(T.THRSUM(i), x.thrsum[i], tol);
-      EXPECT_NEAR(T.S2SUM(i), x.s2sum[i], tol);
-      EXPECT_NEAR(T.D2SUM(i), x.d2sum[i], tol);
+      EXPECT_EQ(T.NJ(i).sum, x.njsum[i]);
+      EXPECT_NEAR(T.THR(i).sum, x.thrsum[i], tol);
+      EXPECT_NEAR(T.S2(i).sum, x.s2sum[i], tol);
+      EXPECT_NEAR(T.D2(i).sum, x.d2sum[i], tol);
       for (int p = 1; p <= MAXORD; ++p) {
         auto it = x.ordar.find({i, p});
         EXPECT_EQ(T.ORDAR(i, p), it == x.ordar.end() ? 0.0 : it->second);
@@ -434,24 +434,24 @@ TEST(StudyTallies, ThreeReplicationsAgreeWithAnIndependentCount) {
         for (int lag = 1; lag <= MAXLAG; ++lag) {
           auto il = x.lagar.find({p, i, lag});
           EXPECT_EQ(T.LAGCNTAR(p)(i, lag), il == x.lagar.end() ? 0.0 : il->second.first);
-          EXPECT_NEAR(T.LAGSUMAR(p)(i, lag), il == x.lagar.end() ? 0.0 : il->second.second, tol);
+          EXPECT_NEAR(T.LAGAR(p)(i, lag).sum, il == x.lagar.end() ? 0.0 : il->second.second, tol);
         }
       }
     }
-    EXPECT_EQ(T.THRSUM(k), 0.0);
+    EXPECT_EQ(T.THR(k).sum, 0.0);
     for (int j = 1; j <= 4; ++j) EXPECT_EQ(T.D2TEST(j), x.d2test[j]);
-    EXPECT_NEAR(T.NAICSUM, x.naic, tol);
-    EXPECT_NEAR(T.BICSUM, x.bic, tol);
-    EXPECT_NEAR(T.AICCSUM, x.aicc, tol);
-    EXPECT_NEAR(T.RESSUM, x.resvar, tol);
-    EXPECT_EQ(T.KMAXSUM, x.kmax);
+    EXPECT_NEAR(T.NAIC.sum, x.naic, tol);
+    EXPECT_NEAR(T.BIC.sum, x.bic, tol);
+    EXPECT_NEAR(T.AICC.sum, x.aicc, tol);
+    EXPECT_NEAR(T.RESVAR.sum, x.resvar, tol);
+    EXPECT_EQ(T.KMAX.sum, x.kmax);
     for (int m = 1; m <= c->NHHQ; ++m) {
-      EXPECT_NEAR(T.QSUM(m), x.q[m], 1e-9);
+      EXPECT_NEAR(T.Q(m).sum, x.q[m], 1e-9);
       EXPECT_EQ(T.QREJ(m), x.qrej[m]);
     }
-    EXPECT_NEAR(T.QQSUM, x.qq, 1e-9);
+    EXPECT_NEAR(T.QQ.sum, x.qq, 1e-9);
     EXPECT_EQ(T.QQREJ, x.qqrej);
-    EXPECT_EQ(T.FSUM, x.f);
+    EXPECT_EQ(T.F.sum, x.f);
     EXPECT_EQ(T.ITSUM, x.it);
   }
   EXPECT_EQ(total, 3.0);
@@ -475,12 +475,12 @@ TEST(StudySummary, CountsIterationsTopRegimeAndReplicationsWithoutModel) {
   CellTally& T = tl->cell(1, 2);
   T.CELLN = 3;
   T.ITSUM = 4 + 6 + 8;
-  T.NJSUM(1) = 3 * 70;
-  T.NJSSQ(1) = 3 * 70 * 70;
-  T.NJSUM(2) = 3 * 69;
-  T.NJSSQ(2) = 3 * 69 * 69;
-  T.THRSUM(1) = 0.3;
-  T.THRSSQ(1) = 0.03;
+  T.NJ(1).sum = 3 * 70;
+  T.NJ(1).ssq = 3 * 70 * 70;
+  T.NJ(2).sum = 3 * 69;
+  T.NJ(2).ssq = 3 * 69 * 69;
+  T.THR(1).sum = 0.3;
+  T.THR(1).ssq = 0.03;
   T.D2TEST(4) = 3;
   tl->cell(2, 1).CELLN = 5;
   tl->cell(2, 1).D2TEST(2) = 5;

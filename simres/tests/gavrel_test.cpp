@@ -208,14 +208,15 @@ TEST(Gavrel, BadInputIsReportedWithStatusOne) {
     std::vector<std::string> in_report;
   };
   const Case cases[] = {
-      {with_first("5501 1 0 1 2 0 0"), {"F6504: READ(gavrel.txt)", "NOB", "5501", "1..5500"}},
-      {with_first("6 37 0 1 2 0 0"), {"F6504: READ(gavrel.txt)", "NAC", "37", "0..36"}},
-      {with_first("6 6 0 1 2 0 0"), {"F6504: READ(gavrel.txt)", "NAC", "6", "NOB = 6"}},
-      {with_first("6 1 0 1 11 0 0"), {"F6504: READ(gavrel.txt)", "NK", "11", "1..10"}},
-      {with_first("6 1 0 1 2 31 0"), {"F6504: READ(gavrel.txt)", "NP", "31", "0..30"}},
-      {with_first("6 1 0 1 2 0 31"), {"F6504: READ(gavrel.txt)", "NQ", "31", "0..30"}},
-      {with_first("6 1 0 -1 2 0 0"), {"F6504: READ(gavrel.txt)", "ND", "-1"}},
-      {with_first("6 1 6 1 2 0 0"), {"F6504: READ(gavrel.txt)", "NM", "6", "NOB-1 = 5"}},
+      {with_first("5501 1 0 1 2 0 0"), {"F6504: READ(gavrel.txt)", "- control file gavrel.txt, line 1, record 1: item NOB = 5501 is outside its limit 1 <= NOB <= 5500\n"}},
+      {with_first("6 37 0 1 2 0 0"), {"F6504: READ(gavrel.txt)", "- control file gavrel.txt, line 1, record 1: item NAC = 37 is outside its limit 0 <= NAC <= 36\n"}},
+      {with_first("6 6 0 1 2 0 0"), {"F6504: READ(gavrel.txt)", "- control file gavrel.txt, line 1, record 1: item NAC = 6 is outside its limit NAC <= NOB - 1 = 5\n"}},
+      {with_first("6 1 0 1 11 0 0"), {"F6504: READ(gavrel.txt)", "- control file gavrel.txt, line 1, record 1: item NK = 11 is outside its limit 1 <= NK <= 10\n"}},
+      {with_first("6 1 0 1 2 31 0"), {"F6504: READ(gavrel.txt)", "- control file gavrel.txt, line 1, record 1: item NP = 31 is outside its limit 0 <= NP <= 30\n"}},
+      {with_first("6 1 0 1 2 0 31"), {"F6504: READ(gavrel.txt)", "- control file gavrel.txt, line 1, record 1: item NQ = 31 is outside its limit 0 <= NQ <= 30\n"}},
+      {with_first("6 1 0 -1 2 0 0"), {"F6504: READ(gavrel.txt)", "- control file gavrel.txt, line 1, record 1: item ND = -1 is outside its limit 0 <= ND <= 5\n"}},
+      {with_first("6 1 6 1 2 0 0"), {"F6504: READ(gavrel.txt)",
+        "- control file gavrel.txt, line 1, record 1: item max(NM, ND, NP, NQ) = 6 is outside its limit max(NM, ND, NP, NQ) <= NOB - 1 = 5 (an observation to filter)\n"}},
       // Seven values asked for, six in the series file.
       {with_first("7 1 0 1 2 0 0"), {": READ(small.txt)"}},
       // The control file one line short.

@@ -170,17 +170,17 @@ TEST(Ondrafel, ControlValuesBeyondTheCapacitiesAreRejected) {
     std::vector<std::string> in_report;
   };
   const Case cases[] = {
-      {with_first("5 3 21 20 1"), {"K", "21", "1..20"}},
-      {with_first("5 3 2 0 1"), {"K1", "0", "K - 1 = 1"}},
-      {with_first("5 3 2 2 1"), {"K1", "2", "K - 1 = 1"}},
-      {with_first("15000 501 2 1 1"), {"NSCART + NOB", "15501", "15500"}},
-      {with_first("5 3 2 1 0"), {"ND", "0"}},
-      {replace_line(4, "37"), {"NP", "37", "0..36"}},
-      {replace_line(8, "37"), {"NQ", "37", "0..36"}},
+      {with_first("5 3 21 20 1"), {"- control file ondrafel.txt, line 1, record 1: item K = 21 is outside its limit 1 <= K <= 20\n"}},
+      {with_first("5 3 2 0 1"), {"- control file ondrafel.txt, line 1, record 1: item K1 = 0 is outside its limit K1 = K - 1 = 1\n"}},
+      {with_first("5 3 2 2 1"), {"- control file ondrafel.txt, line 1, record 1: item K1 = 2 is outside its limit K1 = K - 1 = 1\n"}},
+      {with_first("15000 501 2 1 1"), {"- control file ondrafel.txt, line 1, record 1: item NSCART + NOB = 15501 is outside its limit NSCART + NOB <= 15500\n"}},
+      {with_first("5 3 2 1 0"), {"- control file ondrafel.txt, line 1, record 1: item ND = 0 is outside its limit ND >= 1\n"}},
+      {replace_line(4, "37"), {"- control file ondrafel.txt, line 4, record NP of regime 1: item NP(1) = 37 is outside its limit 0 <= NP(1) <= 36\n"}},
+      {replace_line(8, "37"), {"- control file ondrafel.txt, line 8, record NQ of regime 2: item NQ(2) = 37 is outside its limit 0 <= NQ(2) <= 36\n"}},
       // Seeds 0 0 0 would give the uniform 0 for ever: the normal deviate
       // would be redrawn without end.
-      {replace_line(10, "0 0 0"), {"IX", "0", "1..30000"}},
-      {replace_line(10, "1 2 30001"), {"IZ", "30001", "1..30000"}},
+      {replace_line(10, "0 0 0"), {"- control file ondrafel.txt, line 10, record seeds IX, IY, IZ: item IX = 0 is outside its limit 1 <= IX <= 30000\n"}},
+      {replace_line(10, "1 2 30001"), {"- control file ondrafel.txt, line 10, record seeds IX, IY, IZ: item IZ = 30001 is outside its limit 1 <= IZ <= 30000\n"}},
   };
   int n = 0;
   for (const Case& c : cases) {

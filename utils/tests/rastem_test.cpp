@@ -91,9 +91,9 @@ TEST(Rastem, BadInputEndsTheRunBeforeTheOutputIsOpened) {
     std::vector<std::string> in_report;
   };
   const Case cases[] = {
-      {"1001 3.84\nstats.txt\n(F12.6)\nrastem.out\n", {"F6504: READ(rastem.txt)", "nrepl", "1001", "1..1000"}},
-      {"0 3.84\nstats.txt\n(F12.6)\nrastem.out\n", {"F6504: READ(rastem.txt)", "nrepl", "0", "1..1000"}},
-      {"-2 3.84\nstats.txt\n(F12.6)\nrastem.out\n", {"F6504: READ(rastem.txt)", "nrepl", "-2", "1..1000"}},
+      {"1001 3.84\nstats.txt\n(F12.6)\nrastem.out\n", {"F6504: READ(rastem.txt)", "- control file rastem.txt, line 1, record 1: item nrepl = 1001 is outside its limit 1 <= nrepl <= 1000\n"}},
+      {"0 3.84\nstats.txt\n(F12.6)\nrastem.out\n", {"F6504: READ(rastem.txt)", "- control file rastem.txt, line 1, record 1: item nrepl = 0 is outside its limit 1 <= nrepl <= 1000\n"}},
+      {"-2 3.84\nstats.txt\n(F12.6)\nrastem.out\n", {"F6504: READ(rastem.txt)", "- control file rastem.txt, line 1, record 1: item nrepl = -2 is outside its limit 1 <= nrepl <= 1000\n"}},
       // Four lines in the data file, five values asked for.
       {"5 3.84\nstats.txt\n(F12.6)\nrastem.out\n", {": READ(stats.txt)"}},
       // A field that is not a number.

@@ -1,0 +1,174 @@
+// The check of a run's file names before its first output is opened.
+#include "common/runfiles.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/textio.hpp"
+
+namespace common {
+namespace {
+
+constexpr int E_OPEN = 6401;
+constexpr int E_CLASH = 6404;
+
+std::string trimmed(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string(s.substr(0, n));
+}
+
+std::string folder_of(const std::string& p) {
+  std::size_t s = p.rfind('/');
+  if (s == std::string::npos) return ".";
+  if (s == 0) return "/";
+  return p.substr(0, s);
+}
+
+std::string base_of(const std::string& p) {
+  std::size_t s = p.rfind('/');
+  return s == std::string::npos ? p : p.substr(s + 1);
+}
+
+// The name a missing file would be created under: a dangling link is
+// followed to its target, as the open that creates the file follows it.
+std::string creation_name(const std::string& name) {
+  std::string p = name;
+  for (int i = 0; i < 40; ++i) {
+    char buf[PATH_MAX];
+    ssize_t k = ::readlink(p.c_str(), buf, sizeof buf);
+    if (k <= 0) break;
+    std::string t(buf, static_cast<std::size_t>(k));
+    p = t[0] == '/' ? t : folder_of(p) + "/" + t;
+  }
+  return p;
+}
+
+// What identifies a file: device and inode when it exists, else the full
+// path it would be created under (its folder resolved).
+struct Identity {
+  bool exists = false;
+  bool shareable = false;  // a device or pipe: several names may use it
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string path;
+};
+
+Identity identify(const std::string& name) {
+  Identity id;
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) {
+    id.exists = true;
+    id.shareable = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    return id;
+  }
+  const std::string p = creation_name(name);
+  const std::string dir = folder_of(p);
+  char* r = ::realpath(dir.c_str(), nullptr);
+  id.path = (r != nullptr ? std::string(r) : dir) + "/" + base_of(p);
+  std::free(r);
+  return id;
+}
+
+bool same_file(const Identity& a, const Identity& b) {
+  if (a.exists != b.exists || a.shareable || b.shareable) return false;
+  return a.exists ? a.dev == b.dev && a.ino == b.ino : a.path == b.path;
+}
+
+// Why the output `name` cannot be written, or "".
+std::string unwritable(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "the name is a directory, not a file";
+    if (::access(name.c_str(), W_OK) != 0) return std::string("the file cannot be written: ") + std::strerror(errno);
+    return "";
+  }
+  if (errno != ENOENT) return std::string("the file cannot be reached: ") + std::strerror(errno);
+  const std::string dir = folder_of(creation_name(name));
+  if (::stat(dir.c_str(), &st) != 0) {
+    if (errno == ENOENT) return "the folder " + dir + " does not exist";
+    return "the folder " + dir + " cannot be reached: " + std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return dir + " is not a folder";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    return "the file cannot be created in the folder " + dir + ": " + std::strerror(errno);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string read_at(int unit) { return "line " + std::to_string(channel_line(unit)) + " of " + channel_name(unit); }
+
+void RunFiles::input(std::string_view item, std::string_view name, std::string_view origin) {
+  files_.push_back({std::string(item), trimmed(name), std::string(origin), false});
+}
+
+void RunFiles::output(std::string_view item, std::string_view name, std::string_view origin) {
+  files_.push_back({std::string(item), trimmed(name), std::string(origin), true});
+}
+
+namespace {
+
+struct Problem {
+  int number = 0;
+  std::string file, message;
+};
+
+std::string described(const std::string& item, const std::string& origin) {
+  return origin.empty() ? item : item + " (" + origin + ")";
+}
+
+}  // namespace
+
+static Problem find_problem(const std::vector<RunFiles::File>& files);
+
+std::string RunFiles::problem() const {
+  Problem p = find_problem(files_);
+  return p.number == 0 ? "" : p.message;
+}
+
+void RunFiles::check() const {
+  Problem p = find_problem(files_);
+  if (p.number != 0) io_error(Stmt::OPEN, p.number, -1, p.file, p.message);
+}
+
+static Problem find_problem(const std::vector<RunFiles::File>& files) {
+  const std::string nothing = "; nothing has been written";
+  for (const auto& f : files) {
+    if (std::size_t z = f.name.find('\0'); z != std::string::npos) {
+      return {E_OPEN, f.name,
+              "the name of the " + described(f.item, f.origin) + " holds a NUL character at column " +
+                  std::to_string(z + 1) + ": no file can have this name" + nothing};
+    }
+  }
+  std::vector<Identity> ids;
+  ids.reserve(files.size());
+  for (const auto& f : files) ids.push_back(f.name.empty() ? Identity{} : identify(f.name));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto& f = files[i];
+    if (!f.output || f.name.empty()) continue;
+    for (std::size_t j = 0; j < files.size(); ++j) {
+      const auto& g = files[j];
+      if (j == i || g.name.empty() || (g.output && j > i) || !same_file(ids[i], ids[j])) continue;
+      std::string what = "the " + described(f.item, f.origin) + " is the same file as the " + described(g.item, g.origin);
+      if (!g.output) what += ", an input of this run: writing it would destroy it";
+      return {E_CLASH, f.name, what + nothing};
+    }
+  }
+  for (const auto& f : files) {
+    if (!f.output || f.name.empty()) continue;
+    std::string why = unwritable(f.name);
+    if (!why.empty()) return {E_OPEN, f.name, "the " + described(f.item, f.origin) + " cannot be written: " + why + nothing};
+  }
+  return {};
+}
+
+}  // namespace common

@@ -1,0 +1,158 @@
+// The helpers the Monte Carlo studies share: the mean-se accumulator, the
+// regime rules, the residual tests with their critical values and the
+// result records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/meanse.hpp"
+#include "common/random.hpp"
+#include "common/regime.hpp"
+#include "common/residual_tests.hpp"
+#include "common/result_records.hpp"
+#include "common/textio.hpp"
+#include "testsupport/checks.hpp"
+#include "testsupport/progtest.hpp"
+
+namespace {
+
+using common::IVec;
+using common::Vec;
+
+TEST(MeanSe, PairOfSumsAndSquares) {
+  // 1, 2, 3 over count 3: mean 2, se sqrt(14/3 - 4) = sqrt(2/3) (hand-worked).
+  common::MeanSe a;
+  for (double x : {1.0, 2.0, 3.0}) a.add(x);
+  EXPECT_EQ(a.sum, 6.0);
+  EXPECT_EQ(a.ssq, 14.0);
+  const common::MeanSePair p = a.pair(3.0);
+  EXPECT_EQ(p.mean, 2.0);
+  EXPECT_NEAR(p.se, std::sqrt(2.0 / 3.0), testsupport::ulps(4));
+  // A count other than the number of values (a cell's count): the absolute
+  // value keeps the root real. sum 1, ssq 0.1 over 5: |0.02 - 0.04|.
+  const common::MeanSePair q = common::mean_se(1.0, 0.1, 5.0);
+  EXPECT_NEAR(q.se, std::sqrt(0.02), testsupport::ulps(8));
+}
+
+TEST(Regime, LowerAndUpperRulesAtTheThresholds) {
+  Vec R(2);
+  R(1) = -0.5;
+  R(2) = 1.0;
+  struct Case {
+    double z;
+    int lower, upper;
+  } cases[] = {{-2.0, 1, 1}, {-0.5, 1, 2}, {0.0, 2, 2}, {1.0, 2, 3}, {1.5, 3, 3}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(common::regime(c.z, R, 3), c.lower) << c.z;
+    EXPECT_EQ(common::regime_upper(c.z, R, 3), c.upper) << c.z;
+  }
+  EXPECT_EQ(common::regime(5.0, R, 1), 1);  // one regime: no threshold read
+  EXPECT_EQ(common::regime2(0.3, 0.3), 1);
+  EXPECT_EQ(common::regime2(0.30001, 0.3), 2);
+  EXPECT_EQ(common::regime2_upper(0.3, 0.3), 2);
+}
+
+// Ljung-Box written from its definition, independent of ZCOR and PORTQ.
+double ljung_box_ref(const std::vector<double>& e, int lag) {
+  const int n = static_cast<int>(e.size());
+  double mean = 0.0;
+  for (double x : e) mean += x;
+  mean /= n;
+  double c0 = 0.0;
+  for (double x : e) c0 += (x - mean) * (x - mean);
+  double q = 0.0;
+  for (int k = 1; k <= lag; ++k) {
+    double ck = 0.0;
+    for (int t = 0; t + k < n; ++t) ck += (e[t] - mean) * (e[t + k] - mean);
+    const double r = ck / c0;
+    q += r * r / (n - k);
+  }
+  return n * (n + 2.0) * q;
+}
+
+TEST(ResidualTests, CriticalValuesAndIndicators) {
+  common::TestCriticalValues cv;
+  cv.set(0.95, 4);
+  // Chi-square 95% points of 1 and 4 degrees of freedom (tables).
+  EXPECT_NEAR(cv.chisq(1), 3.841459, 1e-5);
+  EXPECT_NEAR(cv.chisq(4), 9.487729, 1e-5);
+  EXPECT_NEAR(cv.chisq(6), 12.591587, 1e-5);  // beyond the table: computed on the spot
+  // F(1, 40) 95% point (tables: 4.0847).
+  EXPECT_NEAR(cv.f(1, 40), 4.0847, 1e-3);
+  EXPECT_EQ(common::chisq_reject(3.9, 1, cv), 1);
+  EXPECT_EQ(common::chisq_reject(3.8, 1, cv), 0);
+  EXPECT_EQ(common::chisq_reject(1e9, 0, cv), 0);   // df <= 0: not taken
+  EXPECT_EQ(common::chisq_reject(1e9, -2, cv), 0);
+}
+
+TEST(ResidualTests, PortmanteauPairFollowsTheCallersDegreesOfFreedom) {
+  const int n = 60, nac = 6;
+  Vec E(n);
+  std::vector<double> e(n), e2(n);
+  common::SEED2 s;
+  common::SEEDSET(s, 531919, 531977);
+  double prev = 0.0;
+  for (int t = 1; t <= n; ++t) {
+    E(t) = prev = 0.8 * prev + common::normal_deviate(s);
+    e[t - 1] = E(t);
+    e2[t - 1] = E(t) * E(t);
+  }
+  IVec LAGQ(3);
+  LAGQ(1) = 1;
+  LAGQ(2) = 3;
+  LAGQ(3) = 6;
+  common::ResidualTestWork w;
+  w.size(n, nac, 2);
+  common::TestCriticalValues cv;
+  cv.set(0.95, nac);
+  struct Case {
+    const char* what;
+    int qoff, qqoff;
+  } cases[] = {{"df less KMAX = 3", 3, 3}, {"df = lag", 0, 0}, {"df = lag - maxp - 1, QQ at NAC", 2, 0}};
+  for (const Case& c : cases) {
+    Vec Q(4, 99.0);
+    IVec IJQ(4, 7);
+    double QQ = 0.0;
+    int IJQQ = 7;
+    common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, c.qoff, c.qqoff, cv, w, Q, IJQ, QQ, IJQQ);
+    for (int m = 1; m <= 3; ++m) {
+      const double ref = ljung_box_ref(e, LAGQ(m));
+      EXPECT_NEAR(Q(m), ref, testsupport::ulps(64, ref)) << c.what;
+      const int df = LAGQ(m) - c.qoff;
+      EXPECT_EQ(IJQ(m), df > 0 && ref > cv.chisq(df) ? 1 : 0) << c.what << " lag " << LAGQ(m);
+    }
+    EXPECT_EQ(Q(4), 0.0);  // cleared beyond NHHQ
+    EXPECT_EQ(IJQ(4), 0);
+    const double qqref = ljung_box_ref(e2, nac);
+    EXPECT_NEAR(QQ, qqref, testsupport::ulps(64, qqref)) << c.what;
+    EXPECT_EQ(IJQQ, nac - c.qqoff > 0 && qqref > cv.chisq(nac - c.qqoff) ? 1 : 0) << c.what;
+  }
+  // A strongly autocorrelated series: the lag-1 test rejects when taken and
+  // is not taken when its df is not positive.
+  Vec Q(3);
+  IVec IJQ(3);
+  double QQ = 0.0;
+  int IJQQ = 0;
+  common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, 0, 0, cv, w, Q, IJQ, QQ, IJQQ);
+  EXPECT_EQ(IJQ(1), 1);
+  common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, 1, 0, cv, w, Q, IJQ, QQ, IJQQ);
+  EXPECT_EQ(IJQ(1), 0);
+}
+
+TEST(ResultRecords, SixValuesToALine) {
+  const std::string path = testsupport::scratch_dir("result-records") + "/q.txt";
+  common::OPEN(11, path);
+  Vec v(7);
+  for (int i = 1; i <= 7; ++i) v(i) = i + 0.5;
+  common::write_result_record(11, v, 1, 7);
+  common::write_result_record(11, -2.25);
+  common::CLOSE(11);
+  EXPECT_EQ(testsupport::read_file(path),
+            "    1.500000    2.500000    3.500000    4.500000    5.500000    6.500000\r\n"
+            "    7.500000\r\n"
+            "   -2.250000\r\n");
+}
+
+}  // namespace

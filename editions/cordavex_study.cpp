@@ -1,0 +1,167 @@
+// cordavex: simulation of the built-in true model, criteria and tallies of
+// a refit, header and summary.
+#include "editions/cordavex_study.hpp"
+
+#include <cmath>
+
+#include "common/regime.hpp"
+#include "common/textio.hpp"
+
+namespace editions {
+
+using common::WRITE;
+
+namespace {
+constexpr double SIGMA2 = 1.0;  // innovation variance
+}
+
+void cordavex_simulate(int NOB, int NM, common::SEED2& seed, common::Vec& e, common::Vec& y, common::Vec& Z) {
+  const int ntot = NOB + CORDAVEX_BURN;
+  const double sd = std::sqrt(SIGMA2);
+  for (int t = 1; t <= ntot; ++t) e(t) = sd * common::normal_deviate(seed);
+  for (int t = 1; t <= NM; ++t) y(t) = e(t);
+  for (int t = NM + 1; t <= ntot; ++t) {
+    if (common::regime2(y(t - 1), 0.0) == 2)
+      y(t) = (-(CORDAVEX_A * y(t - 1)) + e(t)) - CORDAVEX_A * e(t - 2);
+    else
+      y(t) = CORDAVEX_B * y(t - 2) + e(t);
+  }
+  for (int t = 1; t <= NOB; ++t) Z(t) = y(t + CORDAVEX_BURN);
+}
+
+RefitCriteria cordavex_criteria(const gasetarma::FitResult& F) {
+  double ssq = 0.0, L = 0.0;
+  int n = 0, count = 0;
+  for (int j = 1; j <= F.K; ++j) {
+    const double nj = F.NJ(j);
+    ssq += F.S2(j);
+    n += F.NJ(j);
+    count += F.nxxp(j) + F.nxxq(j) + 1;
+    L += nj * common::LOG(F.S2(j) / nj);
+  }
+  RefitCriteria r;
+  r.RESVAR = ssq / n;
+  r.NAIC = (L + 2.0 * count) / n;
+  return r;
+}
+
+double cordavex_mse(const common::Mat& COEF) {
+  const double a = COEF(2, 2) + CORDAVEX_A, b = COEF(2, 3) + CORDAVEX_A, c = COEF(1, 2) - CORDAVEX_B;
+  return a * a + b * b + c * c;
+}
+
+CordavexCell::CordavexCell() {
+  for (int p = 1; p <= CMAXORD; ++p) {
+    LAGCNTAR(p).resize(CMAXREG, CMAXLAG, 0.0);
+    LAGCNTMA(p).resize(CMAXREG, CMAXLAG, 0.0);
+    LAGAR(p).resize(CMAXREG, CMAXLAG);
+    LAGMA(p).resize(CMAXREG, CMAXLAG);
+  }
+}
+
+void cordavex_tally(const gasetarma::FitResult& F, const common::Mat& COEF, double OBSVAR, int ITLAST,
+                    CordavexTallies& t) {
+  const int d = F.ND, k = F.K;
+  CordavexCell& T = t.cell(d, k);
+  T.CELLN += 1.0;
+  for (int r = 1; r <= k; ++r) {
+    if (F.nxxp(r) >= 1) T.ORDAR(r, F.nxxp(r)) += 1.0;
+    if (F.nxxq(r) >= 1) T.ORDMA(r, F.nxxq(r)) += 1.0;
+  }
+  // Lags and coefficients by the order of the regime; the position in COEF
+  // runs on from the AR lags into the MA lags.
+  for (int r = 1; r <= k; ++r) {
+    int c = 1;
+    const int p = F.nxxp(r), q = F.nxxq(r);
+    for (int i = 1; i <= p; ++i) {
+      const int v = F.LAGAR(r, i);
+      if (v < 1) continue;
+      ++c;
+      T.LAGCNTAR(p)(r, v) += 1.0;
+      T.LAGAR(p)(r, v).add(COEF(r, c));
+    }
+    for (int i = 1; i <= q; ++i) {
+      const int v = F.LAGMA(r, i);
+      if (v < 1) continue;
+      ++c;
+      T.LAGCNTMA(q)(r, v) += 1.0;
+      T.LAGMA(q)(r, v).add(COEF(r, c));
+    }
+  }
+  for (int r = 1; r <= k; ++r) {
+    T.NJ(r).add(F.NJ(r));
+    if (r < k) T.THR(r).add(F.R(r));
+  }
+  T.MSESUM += cordavex_mse(COEF);
+  const RefitCriteria cr = cordavex_criteria(F);
+  t.NREP += 1.0;
+  t.OBSVAR.add(OBSVAR);
+  t.RESVAR.add(cr.RESVAR);
+  t.NAIC.add(cr.NAIC);
+  t.ITSUM += ITLAST;
+}
+
+void write_cordavex_header(const EditionControl& c) {
+  const int u = PRINT_UNIT;
+  WRITE(u, "(' ','CORDAVEX (mainpgm) Ottobre 2003',/,' ','GA estimate of k-regimes SETARMA subset lag model')");
+  WRITE(u, "(' ','number of replications nrepl = ',I10)", {c.nrepl});
+  write_edition_header(c);
+  WRITE(u, "(' ','data printout file')");
+  WRITE(u, "(' ',A72)", {c.printout});
+  WRITE(u, "(' ','//')");
+}
+
+namespace {
+
+void write_lag_lines(int r, int maxord, int maxlag, const char* orderfmt, const common::Mat& ord,
+                     const common::Array1<common::Mat>& cnt, const common::Array1<common::Array2<common::MeanSe>>& lag) {
+  const int u = PRINT_UNIT;
+  for (int p = 1; p <= maxord; ++p) {
+    if (!(ord(r, p) > 0.0)) continue;
+    WRITE(u, orderfmt, {p, ord(r, p)});
+    for (int v = 1; v <= maxlag; ++v) {
+      const double n = cnt(p)(r, v);
+      if (!(n > 0.0)) continue;
+      const common::MeanSePair ms = lag(p)(r, v).pair(n);
+      WRITE(u, "(' ','lag ',I5,'occurs ',F5.0,'mean,se ',2F12.4)", {v, n, ms.mean, ms.se});
+    }
+  }
+}
+
+}  // namespace
+
+void write_cordavex_summary(const EditionControl& c, const CordavexTallies& t) {
+  const int u = PRINT_UNIT;
+  for (int d = 1; d <= c.NDYP; ++d)
+    for (int k = 1; k <= c.NK; ++k) {
+      const CordavexCell& T = t.cell(d, k);
+      const double n = T.CELLN;
+      WRITE(u, "(' ',/,' ','D  ',I5,5X,'K ',I5,5X,'occurs ',5F5.0)", {d, k, n});
+      if (n > 0.0) {
+        WRITE(u, "(' ','average cumulated param.s mean square error',F12.4)", {T.MSESUM / n});
+        for (int r = 1; r <= k; ++r) {
+          const common::MeanSePair nj = T.NJ(r).pair(n), thr = T.THR(r).pair(n);
+          WRITE(u, "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','threshold(mean,se)',5X,2F12.4)",
+                {r, nj.mean, nj.se, thr.mean, thr.se});
+          write_lag_lines(r, c.NP, c.NPLAG, "(' ','p = ',I5,5X,'times for regime ',5F5.0)", T.ORDAR, T.LAGCNTAR,
+                          T.LAGAR);
+          write_lag_lines(r, c.NQ, c.NQLAG, "(' ','q = ',I5,5X,'times for regime ',5F5.0)", T.ORDMA, T.LAGCNTMA,
+                          T.LAGMA);
+        }
+      }
+      WRITE(u, "(' ','/')");
+    }
+  // Replications in which the genetic algorithm gave up before any delay had
+  // produced a model belong to no cell and to none of the means below.
+  if (t.NOMODEL > 0)
+    WRITE(u, "(' ','replications without an estimated model (in no cell) ',I10)", {t.NOMODEL});
+  if (t.NREP > 0.0) {
+    const common::MeanSePair obs = t.OBSVAR.pair(t.NREP), res = t.RESVAR.pair(t.NREP), naic = t.NAIC.pair(t.NREP);
+    WRITE(u, "(' ','observation variance (mean,se)',2F14.4)", {obs.mean, obs.se});
+    WRITE(u, "(' ','residual variance (mean,se)',2F14.4)", {res.mean, res.se});
+    WRITE(u, "(' ','             NAIC (mean,se)',2F14.4)", {naic.mean, naic.se});
+    WRITE(u, "(' ','iterations needed (average)',F14.0)", {t.ITSUM / t.NREP});
+  }
+}
+
+}  // namespace editions

@@ -1,0 +1,245 @@
+// cordavex: the built-in true model against a simulation written here, the
+// squared-error tally, and the program end to end (header, console lines,
+// summary layout, reproducibility, a genetic algorithm that gives up, bad
+// control values).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/array.hpp"
+#include "common/random.hpp"
+#include "common/textio.hpp"
+#include "editions/cordavex_study.hpp"
+#include "testsupport/progtest.hpp"
+
+namespace {
+
+using testsupport::records;
+
+std::string fmt(const std::string& f, std::initializer_list<common::OutItem> items) {
+  return common::format_text(common::format(f), items);
+}
+std::string read(const std::string& p) { return testsupport::read_file(p); }
+
+TEST(CordavexModel, ConstantsAreTheSinglePrecisionValuesWidened) {
+  EXPECT_EQ(editions::CORDAVEX_A, 0.4000000059604645);
+  EXPECT_EQ(editions::CORDAVEX_B, 0.800000011920929);
+}
+
+TEST(CordavexModel, SimulationFollowsTheTwoBranchesInTheirOrderOfOperations) {
+  // The same stream drawn here: u from RANDCOMB2 on the fixed seeds, the
+  // normal quantile, a rejected u drawn again; the branches with float
+  // constants, each term in the stated order.
+  const int NOB = 300, NM = 12, ntot = NOB + 500;
+  common::SEED2 s;
+  common::SEEDSET(s, 531919, 531977);
+  std::vector<double> e(ntot + 1), y(ntot + 1);
+  for (int t = 1; t <= ntot; ++t) {
+    int fault = 1;
+    double z = 0;
+    while (fault != 0) z = common::NORMQUANT(common::RANDCOMB2(s), fault);
+    e[t] = z;
+  }
+  const double a = 0.4f, b = 0.8f;
+  for (int t = 1; t <= ntot; ++t) {
+    if (t <= NM)
+      y[t] = e[t];
+    else if (y[t - 1] > 0.0)
+      y[t] = (-(a * y[t - 1]) + e[t]) - a * e[t - 2];
+    else
+      y[t] = b * y[t - 2] + e[t];
+  }
+  common::SEED2 s2;
+  common::SEEDSET(s2, 531919, 531977);
+  common::Vec E(ntot), Y(ntot), Z(NOB);
+  editions::cordavex_simulate(NOB, NM, s2, E, Y, Z);
+  int upper = 0;
+  for (int t = 1; t <= NOB; ++t) {
+    ASSERT_EQ(Z(t), y[t + 500]) << "t = " << t;
+    upper += y[t + 499] > 0.0;
+  }
+  EXPECT_GT(upper, 50);  // both branches are exercised
+  EXPECT_LT(upper, NOB - 50);
+  // The stream runs on: the next replication starts where this one ended.
+  EXPECT_EQ(s2.SW1, s.SW1);
+  EXPECT_EQ(s2.SW2, s.SW2);
+}
+
+TEST(CordavexModel, SquaredErrorReadsTheThreeTruePositionsWhateverTheModel) {
+  common::Mat COEF(5, 13, 0.0);
+  COEF(2, 2) = -0.5;   // true -0.4
+  COEF(2, 3) = -0.1;   // true -0.4
+  COEF(1, 2) = 0.75;   // true 0.8
+  COEF(1, 3) = 9.0;    // not read
+  const double a = 0.4f, b = 0.8f;
+  const double want = (-0.5 + a) * (-0.5 + a) + (-0.1 + a) * (-0.1 + a) + (0.75 - b) * (0.75 - b);
+  EXPECT_EQ(editions::cordavex_mse(COEF), want);
+  EXPECT_EQ(editions::cordavex_mse(common::Mat(5, 13, 0.0)), a * a + a * a + b * b);
+}
+
+// ------------------------------------------------------------ the program
+struct ProgRun {
+  testsupport::RunResult r;
+  std::vector<std::string> L;
+  std::string dir;
+};
+
+std::string control_text(const std::string& rec1, const std::string& rec4, int nrepl) {
+  return rec1 + "\n2 3\n1 4 3 7 3 7\n" + rec4 + "\n10 0.8 0.1\n1234 5678 9012\n" + std::to_string(nrepl) +
+         "\nsmall.out\n";
+}
+
+ProgRun run_cordavex(const std::string& name, const std::string& control) {
+  ProgRun run;
+  run.dir = testsupport::scratch_dir(name);
+  testsupport::write_file(run.dir + "/cordavex.txt", control);
+  run.r = testsupport::run_in(run.dir, "cordavex");
+  if (testsupport::file_exists(run.dir + "/small.out")) run.L = records(read(run.dir + "/small.out"));
+  return run;
+}
+
+const std::string kSmall = control_text("150 12 15 2 2 2", "20 0.6 0.05 10 0.02", 4);
+
+TEST(CordavexRun, HeaderConsoleLinesAndSummaryLayout) {
+  const ProgRun run = run_cordavex("cordavex-small", kSmall);
+  ASSERT_EQ(run.r.status, 0) << run.r.err;
+  // One console line per replication with its number, then the stop.
+  std::vector<std::string> want_out;
+  for (int i = 1; i <= 4; ++i) want_out.push_back(common::free_text({i}).substr(1));
+  want_out.push_back("Stop - Program terminated.");
+  EXPECT_EQ(records(run.r.out), want_out);
+
+  const int NOB = 150, MSPAN = 15, NK = 2, NDYP = 2, NM = 12;
+  const int MCHRO = (3 * 6 + 4) * NK + NOB - 2 * MSPAN + 5;
+  const std::vector<std::string> head = {
+      " CORDAVEX (mainpgm) Ottobre 2003",
+      " GA estimate of k-regimes SETARMA subset lag model",
+      " number of replications nrepl =          4",
+      " NOB,NAC,MSPAN,NBIT,NBIT1,NBIT2,NK,ICRI= ",
+      fmt("(' ',I10,7I5)", {NOB, 12, MSPAN, 5, 2, 3, NK, 2}),
+      " NL,P2,P1,MAXIT,XETA,IX,IY,IZ= ",
+      "    20    .60   .050        10   .2000D-01        1234        5678        9012",
+      " NP,NQ,NPLAG,NQLAG,NX,MCHRO,NM,NDYP= ",
+      fmt("(' ',8I5)", {3, 3, 7, 7, 11, MCHRO, NM, NDYP}),
+      " data printout file",
+      " small.out" + std::string(72 - 9, ' '),
+      " //",
+  };
+  const auto& L = run.L;
+  ASSERT_GT(L.size(), head.size());
+  for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(L[i], head[i]) << "line " << i + 1;
+
+  // Cells d = 1..NDYP, k = 1..NK in order, each a blank line, its line,
+  // its block when chosen, "/"; the counts add up to nrepl.
+  std::size_t i = head.size();
+  double total = 0;
+  for (int d = 1; d <= NDYP; ++d)
+    for (int k = 1; k <= NK; ++k) {
+      ASSERT_LT(i + 1, L.size());
+      EXPECT_EQ(L[i], " ");
+      const std::string cell = fmt("(' ','D  ',I5,5X,'K ',I5,5X,'occurs ')", {d, k});
+      ASSERT_EQ(L[i + 1].rfind(cell, 0), 0u) << L[i + 1];
+      const double n = std::atof(L[i + 1].substr(cell.size()).c_str());
+      total += n;
+      i += 2;
+      if (n > 0) {
+        EXPECT_EQ(L[i].rfind(" average cumulated param.s mean square error", 0), 0u) << L[i];
+        ++i;
+        for (int r = 1; r <= k; ++r) {
+          EXPECT_EQ(L[i].rfind(fmt("(' ','regime,n(mean,se)',I5)", {r}), 0), 0u) << L[i];
+          EXPECT_EQ(L[i + 1].rfind(" threshold(mean,se)", 0), 0u) << L[i + 1];
+          if (r == k) {
+            EXPECT_EQ(L[i + 1], " threshold(mean,se)            .0000       .0000");
+          }
+          i += 2;
+          while (i < L.size() && (L[i].rfind(" p = ", 0) == 0 || L[i].rfind(" q = ", 0) == 0 ||
+                                  L[i].rfind(" lag ", 0) == 0))
+            ++i;
+        }
+      }
+      EXPECT_EQ(L.at(i), " /");
+      ++i;
+    }
+  EXPECT_EQ(total, 4.0);
+  ASSERT_EQ(L.size(), i + 4);
+  EXPECT_EQ(L[i].rfind(" observation variance (mean,se)", 0), 0u);
+  EXPECT_EQ(L[i + 1].rfind(" residual variance (mean,se)", 0), 0u);
+  EXPECT_EQ(L[i + 2].rfind("              NAIC (mean,se)", 0), 0u);
+  EXPECT_EQ(L[i + 3].rfind(" iterations needed (average)", 0), 0u);
+}
+
+TEST(CordavexRun, TwoRunsIdenticalAnotherSeedLineAnotherStudy) {
+  const ProgRun a = run_cordavex("cordavex-a", kSmall);
+  const ProgRun b = run_cordavex("cordavex-b", kSmall);
+  ASSERT_EQ(a.r.status, 0) << a.r.err;
+  EXPECT_EQ(a.L, b.L);
+  std::string other = kSmall;
+  other.replace(other.find("1234 5678 9012"), 14, "4321 8765 2109");
+  const ProgRun c = run_cordavex("cordavex-c", other);
+  ASSERT_EQ(c.r.status, 0) << c.r.err;
+  EXPECT_NE(a.L, c.L);
+}
+
+TEST(CordavexRun, OneReplicationHasZeroStandardErrors) {
+  const ProgRun run = run_cordavex("cordavex-one", control_text("150 12 15 2 2 2", "20 0.6 0.05 10 0.02", 1));
+  ASSERT_EQ(run.r.status, 0) << run.r.err;
+  const auto& L = run.L;
+  ASSERT_GE(L.size(), 4u);
+  for (std::size_t j = L.size() - 4; j < L.size() - 1; ++j) EXPECT_EQ(L[j].substr(L[j].size() - 14), "         .0000") << L[j];
+}
+
+TEST(CordavexRun, GeneticAlgorithmGivingUpIsCountedInNoCell) {
+  // A tiny fitness scale: every fitness underflows, the genetic algorithm
+  // gives up in its first delay and leaves no model; delay 0 is never
+  // tallied, the replications are counted after the cells, and no mean is
+  // taken over zero replications.
+  const ProgRun run = run_cordavex("cordavex-abort", control_text("100 12 15 2 2 2", "10 0.6 0.05 3 0.0001", 3));
+  ASSERT_EQ(run.r.status, 0) << run.r.err;
+  const auto& L = run.L;
+  ASSERT_FALSE(L.empty());
+  EXPECT_EQ(L.back(), " replications without an estimated model (in no cell)          3");
+  int cells = 0;
+  for (const auto& l : L)
+    if (l.rfind(" D  ", 0) == 0) {
+      ++cells;
+      EXPECT_EQ(l.substr(l.size() - 5), "   0.") << l;
+    }
+  EXPECT_EQ(cells, 4);
+}
+
+TEST(CordavexBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) {
+  struct Case {
+    std::string control, where, item, limit;
+  } cases[] = {
+      {control_text("5001 12 15 2 2 2", "20 0.6 0.05 10 0.02", 4), "line 1, record 1", "NOB = 5001",
+       "1 <= NOB <= 5000"},
+      {control_text("150 12 15 6 2 2", "20 0.6 0.05 10 0.02", 4), "line 1, record 1", "NK = 6", "1 <= NK <= 5"},
+      {control_text("150 12 15 2 6 2", "20 0.6 0.05 10 0.02", 4), "line 1, record 1", "NDYP = 6",
+       "1 <= NDYP <= 5"},
+      {control_text("150 12 15 2 2 2", "20 0.6 0.05 10 0.02", 0), "line 7, record 7", "nrepl = 0", "nrepl >= 1"},
+      {control_text("150 12 15 2 2 2", "20 0.6 0.05 -1 0.02", 4), "line 4, record 4", "MAXIT = -1", "MAXIT >= 0"},
+      {control_text("150 12 15 2 2 2", "20 2 0.05 10 0.02", 4), "line 4, record 4", "P2 = 2", "0 <= P2 <= 1"},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.item);
+    const ProgRun run = run_cordavex("cordavex-bad", cs.control);
+    EXPECT_EQ(run.r.status, 1);
+    EXPECT_EQ(run.r.out, "");
+    EXPECT_NE(run.r.err.find("run-time error F6504: READ(cordavex.txt)"), std::string::npos) << run.r.err;
+    EXPECT_NE(run.r.err.find(cs.where), std::string::npos) << run.r.err;
+    EXPECT_NE(run.r.err.find("item " + cs.item), std::string::npos) << run.r.err;
+    EXPECT_NE(run.r.err.find(cs.limit), std::string::npos) << run.r.err;
+    EXPECT_FALSE(testsupport::file_exists(run.dir + "/small.out"));
+  }
+  // The record 3 of cordavex holds NP = 3 with NBIT1 = 2: a file with
+  // NP = 4 breaks the capacity of the order tallies.
+  const ProgRun r = run_cordavex("cordavex-bad-np", "150 12 15 2 2 2\n2 3\n1 4 4 7 3 7\n20 0.6 0.05 10 0.02\n"
+                                                   "10 0.8 0.1\n1234 5678 9012\n4\nsmall.out\n");
+  EXPECT_EQ(r.r.status, 1);
+  EXPECT_NE(r.r.err.find("item NP = 4 is outside its limit 0 <= NP <= 3"), std::string::npos) << r.r.err;
+}
+
+}  // namespace

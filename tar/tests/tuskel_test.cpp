@@ -1,0 +1,297 @@
+// tuskel run end to end: every printout line of the example against the
+// formats with the values recomputed here (statistics of the series, the
+// fitted model of the chromosome the search reports, rows per regime, sums of
+// squares, the pooled criterion, the listing), two runs identical, another
+// seed another run, and the reports of bad input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/textio.hpp"
+#include "tar/tests/cut_reference.hpp"
+#include "testsupport/progtest.hpp"
+
+namespace {
+
+using testsupport::copy_file;
+using testsupport::file_exists;
+using testsupport::read_file;
+using testsupport::records;
+using testsupport::run_in;
+using testsupport::scratch_dir;
+using testsupport::write_file;
+
+const std::string kExample = std::string(EXAMPLES_DIR) + "/tuskel";
+
+std::string fmt(const char* f, std::initializer_list<common::OutItem> items) {
+  return common::format_text(common::format(f), items);
+}
+// The records of one formatted write.
+std::vector<std::string> fmt_records(const char* f, std::initializer_list<common::OutItem> items) {
+  return records(fmt(f, items));
+}
+void append(std::vector<std::string>& v, const std::vector<std::string>& w) { v.insert(v.end(), w.begin(), w.end()); }
+
+// The example's control file with record `rec` (1-based) replaced.
+std::string control_with(int rec, const std::string& text) {
+  auto lines = records(read_file(kExample + "/tuskel.txt"));
+  lines[rec - 1] = text;
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+struct Outcome {
+  std::string dir;
+  testsupport::RunResult r;
+  std::vector<std::string> lines;
+};
+
+Outcome run(const std::string& name, const std::string& control) {
+  Outcome x;
+  x.dir = scratch_dir(name);
+  copy_file(kExample + "/series.txt", x.dir + "/series.txt");
+  write_file(x.dir + "/tuskel.txt", control);
+  x.r = run_in(x.dir, "tuskel");
+  if (file_exists(x.dir + "/tuskel.out")) x.lines = records(read_file(x.dir + "/tuskel.out"));
+  return x;
+}
+
+std::vector<double> series() {
+  std::vector<double> y;
+  for (const auto& l : records(read_file(kExample + "/series.txt"))) y.push_back(std::strtod(l.c_str(), nullptr));
+  return y;
+}
+
+// The report the program must write for its control values, given the
+// chromosome, best index, iter2 and improvement lines it reports (those come
+// from the search, whose draws the search's own tests pin).
+std::vector<std::string> expected_report(const std::vector<double>& y, int NAC, int mspan, int NP, int NK, int ND,
+                                         int icri, int nl, double p2, double p1, int maxit, int iseme, int iprint,
+                                         const std::vector<int>& cuts, int best, int iter2,
+                                         const std::vector<std::string>& improvements) {
+  const int N = static_cast<int>(y.size());
+  std::vector<std::string> e;
+  auto pad72 = [](std::string s) { return " " + s + std::string(72 - s.size(), ' '); };
+  e = {" TUSKEL (mainpgm) Maggio 2002", " GA estimate of k-regimes TAR model"};
+  e.push_back(fmt("(' ','NOB,NAC,mspan,NP,NK,ND,icri= ',7I7)", {N, NAC, mspan, NP, NK, ND, icri}));
+  e.push_back(fmt("(' ','nl,p2,p1,maxit,iseme= ',I5,F7.2,F7.3,I10,I10)", {nl, p2, p1, maxit, iseme}));
+  append(e, {" data input file", pad72("series.txt"), " data printout file", pad72("tuskel.out")});
+  e.push_back(fmt("(' ','stampa serie originale e stimata iprint ',I6)", {iprint}));
+  e.push_back(" //");
+
+  // Statistics from the definition: divisor N at every lag.
+  double mean = 0.0;
+  for (double v : y) mean += v;
+  mean /= N;
+  std::vector<double> c(NAC + 1, 0.0), rho;
+  for (int k = 0; k <= NAC; ++k)
+    for (int t = 0; t + k < N; ++t) c[k] += (y[t] - mean) * (y[t + k] - mean);
+  for (int k = 0; k <= NAC; ++k) rho.push_back(c[k] / c[0]);
+  e.push_back(" Time series Y statistics ZCOR : IEXIT     0");
+  e.push_back(fmt("(' ','Input data mean, var, sqm =',3D12.4)", {mean, c[0] / N, std::sqrt(c[0] / N)}));
+  e.push_back(" Autocorrelation function");
+  common::Vec R(NAC + 1);
+  for (int k = 0; k <= NAC; ++k) R(k + 1) = rho[k];
+  append(e, fmt_records("(' ',7F10.4)", {common::out_range(R, 1, NAC + 1)}));
+  e.push_back(" //");
+
+  // The model of the reported chromosome.
+  const auto perm = cutref::order_permutation(y);
+  const int K = static_cast<int>(cuts.size()) + 1;
+  std::vector<cutref::Choice> fits;
+  std::vector<int> first, last;
+  double critsum = 0.0;
+  for (int k = 1; k <= K; ++k) {
+    first.push_back(k == 1 ? 1 : cuts[k - 2]);
+    last.push_back(k < K ? cuts[k - 1] - 1 : N);
+    fits.push_back(cutref::choose(y, perm, ND, first.back(), last.back(), NP, icri, true));
+    critsum += fits.back().crit;
+  }
+  const double f = std::exp(-critsum / (N - std::max(ND, NP)));
+  append(e, improvements);
+  e.push_back(" ");
+  e.push_back(fmt("(4X,'End genetic algorithm : iter, iter2 = ',2I10)", {maxit, iter2}));
+  e.push_back(fmt("(1X,4X,'Migliore cromosoma ',I4,2X,'Fitn.Funct.',E12.5)", {best, f}));
+  std::string genes(N, '0');
+  for (int q : cuts) genes[q - 1] = '1';
+  for (int i = 0; i < N; i += 70) e.push_back(" " + genes.substr(i, 70));
+  e.push_back(fmt("(' ','fitness, criterion ',2D15.6)", {f, -std::log(f)}));
+  e.push_back(" Exit genetic algorithm WEXOR : IEXIT     0");
+  e.push_back(" Estim model resid sum of square : IEXIT     0");
+  e.push_back(" EXIT WEXOR : PARAMETER ESTIMATES ");
+  e.push_back(fmt("(' ','No. of regimes k = ',I5)", {K}));
+  int ntp = 0, lead = ND;
+  for (int k = 1; k <= K; ++k) {
+    const cutref::Choice& ch = fits[k - 1];
+    // Rows of the chosen fit: ORD+1 <= t <= N.
+    int n = 0;
+    for (int p = first[k - 1]; p <= last[k - 1]; ++p) {
+      const int t = perm[p - 1] + ND;
+      if (ch.order + 1 <= t && t <= N) ++n;
+    }
+    EXPECT_EQ(n, ch.fit.n);
+    if (k < K)
+      e.push_back(fmt("(' ','regime,r,p,obs. ',I5,F12.4,I6,I10)", {k, y[perm[cuts[k - 1] - 1] - 1], ch.order, n}));
+    else
+      e.push_back(fmt("(' ','regime,.,p,obs. ',I5,12X,I6,I10)", {k, ch.order, n}));
+    common::Vec B(ch.order + 1);
+    for (int j = 1; j <= ch.order + 1; ++j) B(j) = ch.fit.b[j - 1];
+    append(e, fmt_records("(' ',7F10.4)", {common::out_range(B, 1, ch.order + 1)}));
+    ntp += ch.order + 1;
+    lead = std::max(lead, ch.order);
+  }
+  // Fitted values of the model over the whole series: regime of y(t-ND) by
+  // the thresholds, a value equal to one going to the regime above.
+  std::vector<double> fitv(N);
+  double ssr = 0.0;
+  for (int t = 1; t <= N; ++t) {
+    if (t <= lead) {
+      fitv[t - 1] = y[t - 1];
+      continue;
+    }
+    const double z = y[t - ND - 1];
+    int k = 1;
+    while (k < K && z >= y[perm[cuts[k - 1] - 1] - 1]) ++k;
+    const auto& b = fits[k - 1].fit.b;
+    double v = b[0];
+    for (int j = 1; j <= fits[k - 1].order; ++j) v += b[j] * y[t - j - 1];
+    fitv[t - 1] = v;
+    ssr += (y[t - 1] - v) * (y[t - 1] - v);
+  }
+  const double var = ssr / N;
+  const double penalty = icri == 1 ? 2.0 * ntp : std::log(static_cast<double>(N)) * ntp;
+  const double crit = N * std::log(var) + penalty;
+  e.push_back(fmt("(' ','OBSERVATIONS SUM OF SQUARES SSQL = ',D14.6)", {c[0]}));
+  e.push_back(fmt("(' ','RESIDUAL SUM OF SQUARES SSQ = ',D14.6)", {ssr}));
+  e.push_back(fmt("(' ','RESIDUAL variance = ',D14.6)", {var}));
+  e.push_back(fmt("(' ','Total number of AR parameter ntp = ',I5)", {ntp}));
+  append(e, fmt_records("(' ','Ln(sigma2) = ',D14.6,5X,'Penalty = ',D14.6,/,' ','Criterion = ',D14.6,/,' ',"
+                        "'pooled NAIC = ',D14.6)",
+                        {std::log(var), penalty, crit, crit / N}));
+  if (iprint == 1) {
+    e.push_back(" original data , fitted values, residuals");
+    for (int t = 1; t <= N; ++t) e.push_back(fmt("(3F20.10)", {y[t - 1], fitv[t - 1], y[t - 1] - fitv[t - 1]}));
+  }
+  e.push_back(" //");
+  return e;
+}
+
+// What the report says of the search: chromosome, best index, iter2 and the
+// improvement lines.
+struct SearchLines {
+  std::vector<int> cuts;
+  int best = 0, iter2 = 0;
+  std::vector<std::string> improvements;
+};
+SearchLines search_lines(const std::vector<std::string>& lines, int N) {
+  SearchLines s;
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i] != " //") ++i;
+  ++i;
+  while (i < lines.size() && lines[i] != " //") ++i;  // after the statistics
+  ++i;
+  while (i < lines.size() && lines[i] != " ") s.improvements.push_back(lines[i++]);
+  EXPECT_LT(i + 2, lines.size());
+  s.iter2 = std::atoi(lines[i + 1].substr(lines[i + 1].size() - 10).c_str());
+  s.best = std::atoi(lines[i + 2].substr(24, 4).c_str());
+  std::string genes;
+  for (std::size_t j = i + 3; genes.size() < static_cast<std::size_t>(N); ++j) genes += lines[j].substr(1);
+  for (int q = 1; q <= N; ++q)
+    if (genes[q - 1] == '1') s.cuts.push_back(q);
+  return s;
+}
+
+TEST(Tuskel, ExampleReportLineByLine) {
+  const Outcome x = run("tuskel-example", read_file(kExample + "/tuskel.txt"));
+  ASSERT_EQ(x.r.status, 0) << x.r.err;
+  const auto con = records(x.r.out);
+  ASSERT_EQ(con.size(), 63u);  // "Iterazione", generations 1..61, the stop
+  EXPECT_EQ(con.front(), "     Iterazione ..... ");
+  EXPECT_EQ(con[61], "         61");
+  EXPECT_EQ(con.back(), "Stop - Program terminated.");
+  const auto y = series();
+  ASSERT_EQ(y.size(), 500u);
+  const SearchLines s = search_lines(x.lines, 500);
+  // The example's thresholds -1 and 1: the search finds two cuts near them.
+  ASSERT_EQ(s.cuts.size(), 2u);
+  const auto perm = cutref::order_permutation(y);
+  EXPECT_NEAR(y[perm[s.cuts[0] - 1] - 1], -1.0, 0.15);
+  EXPECT_NEAR(y[perm[s.cuts[1] - 1] - 1], 1.0, 0.15);
+  // Improvement lines: g-1 increasing, each starting from the previous best;
+  // the last one's generation is iter2.
+  ASSERT_FALSE(s.improvements.empty());
+  EXPECT_EQ(std::atoi(s.improvements.back().substr(1, 14).c_str()), s.iter2);
+  const auto want = expected_report(y, 12, 20, 3, 3, 1, 1, 30, 0.6, 0.005, 60, 12345, 0, s.cuts, s.best, s.iter2,
+                                    s.improvements);
+  EXPECT_EQ(x.lines, want);
+}
+
+// BIC-type penalty, the listing, and two runs identical; another seed.
+TEST(Tuskel, ListingPenaltyAndReproducibility) {
+  const std::string control = "500 10 15 2 2 1 2\n20 0.8 0.01 15 987654\n1\nseries.txt\ntuskel.out\n";
+  const Outcome a = run("tuskel-list-a", control);
+  const Outcome b = run("tuskel-list-b", control);
+  ASSERT_EQ(a.r.status, 0) << a.r.err;
+  EXPECT_EQ(read_file(a.dir + "/tuskel.out"), read_file(b.dir + "/tuskel.out"));
+  EXPECT_EQ(a.r.out, b.r.out);
+  const auto y = series();
+  const SearchLines s = search_lines(a.lines, 500);
+  EXPECT_EQ(a.lines, expected_report(y, 10, 15, 2, 2, 1, 2, 20, 0.8, 0.01, 15, 987654, 1, s.cuts, s.best, s.iter2,
+                                     s.improvements));
+  const Outcome c = run("tuskel-list-c", "500 10 15 2 2 1 2\n20 0.8 0.01 15 987655\n1\nseries.txt\ntuskel.out\n");
+  ASSERT_EQ(c.r.status, 0);
+  EXPECT_NE(read_file(a.dir + "/tuskel.out"), read_file(c.dir + "/tuskel.out"));
+}
+
+TEST(Tuskel, BadInputIsReportedWithStatusOne) {
+  struct Case {
+    std::string control;
+    std::vector<std::string> in_report;
+  };
+  const std::string rec1 = "500 12 20 3 3 1 1";
+  const Case cases[] = {
+      {control_with(1, "5501 12 20 3 3 1 1"), {"F6504: READ(tuskel.txt)", "line 1", "NOB = 5501", "1 <= NOB <= 5500"}},
+      {control_with(1, "500 36 20 3 3 1 1"), {"NAC = 36", "0 <= NAC <= 35"}},
+      {control_with(1, "500 12 20 31 3 1 1"), {"NP = 31", "1 <= NP <= 30"}},
+      {control_with(1, "500 12 20 0 3 1 1"), {"NP = 0", "1 <= NP <= 30"}},
+      {control_with(1, "500 12 20 3 1 1 1"), {"NK = 1", "2 <= NK <= 10"}},
+      {control_with(1, "500 12 20 3 11 1 1"), {"NK = 11", "2 <= NK <= 10"}},
+      {control_with(1, "500 12 20 3 3 0 1"), {"ND = 0", "1 <= ND <= 500"}},
+      // The largest mspan with room for a cut: 2*3 + 2*246 + 1 = 499 <= 500.
+      {control_with(1, "500 12 247 3 3 1 1"), {"mspan = 247", "mspan <= 246"}},
+      {control_with(1, "500 12 0 3 3 250 1"), {"ND = 250", "2*ND + 1 <= NOB = 500"}},
+      {control_with(2, "101 0.6 0.005 60 12345"), {"line 2", "nl = 101", "1 <= nl <= 100"}},
+      {control_with(2, "0 0.6 0.005 60 12345"), {"nl = 0", "1 <= nl <= 100"}},
+      {control_with(2, "30 1.5 0.005 60 12345"), {"p2 = 1.5", "0 <= p2 <= 1"}},
+      {control_with(2, "30 0.6 -0.1 60 12345"), {"p1 = -0.1", "0 <= p1 <= 1"}},
+      {control_with(2, "30 0.6 0.005 60 0"), {"iseme = 0", "1 <= iseme <= 2147483646"}},
+      {control_with(2, "30 0.6 0.005 60 2147483647"), {"iseme = 2147483647", "1 <= iseme <= 2147483646"}},
+      {control_with(2, "30 0.6 x 60 12345"), {"F6503: READ(tuskel.txt)"}},
+      // The series: too short, a value that is not a number, missing.
+      {control_with(1, "501 12 20 3 3 1 1"), {"F6501: READ(series.txt)"}},
+      {control_with(4, "bad.txt"), {": READ(bad.txt)", "line 3"}},
+      {control_with(4, "none.txt"), {"F6501: READ(none.txt)"}},
+      // The control file short.
+      {"500 12 20 3 3 1 1\n30 0.6 0.005 60 12345\n", {": READ(tuskel.txt)"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    const std::string dir = scratch_dir("tuskel-bad-" + std::to_string(++n));
+    copy_file(kExample + "/series.txt", dir + "/series.txt");
+    write_file(dir + "/bad.txt", "1.0\n2.0\nabc\n4.0\n");
+    write_file(dir + "/tuskel.txt", c.control);
+    const auto r = run_in(dir, "tuskel");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("run-time error F"), std::string::npos) << r.err;
+    for (const auto& s : c.in_report) EXPECT_NE(r.err.find(s), std::string::npos) << s << " in " << r.err;
+    EXPECT_FALSE(file_exists(dir + "/tuskel.out"));
+  }
+}
+
+}  // namespace

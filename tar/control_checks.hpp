@@ -1,21 +1,18 @@
-// A real control value beyond its limit, reported in the layout of
-// common::reject (which takes integer values).
+// A real control value beyond its limit, on the control file open on `unit`
+// (common::reject takes integer values), in the common report style.
 #pragma once
 
-#include <cstdio>
-#include <string>
+#include <string_view>
 
 #include "common/control.hpp"
 #include "common/textio.hpp"
 
 namespace tar {
 
-[[noreturn]] inline void reject_real(int unit, const std::string& item, double value, const std::string& limit) {
-  char v[40];
-  std::snprintf(v, sizeof v, "%.15g", value);
-  common::io_error(common::Stmt::READ, common::BAD_CONTROL_VALUE, unit, common::channel_name(unit),
-                   "line " + std::to_string(common::channel_line(unit)) + ", item " + item + ": value " + v +
-                       " " + limit);
+[[noreturn]] inline void reject_real(int unit, std::string_view record, std::string_view item, double value,
+                                     std::string_view limit) {
+  common::reject_control(common::channel_name(unit), common::channel_line(unit), record, item,
+                         common::control_value(value), limit);
 }
 
 }  // namespace tar

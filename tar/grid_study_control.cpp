@@ -13,6 +13,7 @@ namespace tar {
 
 namespace {
 
+using common::check_min;
 using common::check_range;
 using common::reject;
 
@@ -33,41 +34,40 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
     READ(u, {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM, c.MHM});
   else
     READ(u, {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM});
-  check_range(u, "NOB", c.NOB, 1, MAXSERIES);
-  check_range(u, "NAC", c.NAC, 0, MAXNAC);
-  if (c.ND < 1) reject(u, "ND", c.ND, "below 1 (the threshold variable is x(t-ND))");
-  if (c.NK != 2) reject(u, "NK", c.NK, "is not 2 (the study estimates two regimes)");
-  check_range(u, "NP", c.NP, 0, MAXCOEF - 1);
-  if (c.NM < c.ND) reject(u, "NM", c.NM, "below ND = " + num(c.ND));
-  if (c.NM < c.NP) reject(u, "NM", c.NM, "below NP = " + num(c.NP));
+  check_range(u, "1", "NOB", c.NOB, 1, MAXSERIES);
+  check_range(u, "1", "NAC", c.NAC, 0, MAXNAC);
+  check_min(u, "1", "ND", c.ND, 1);
+  if (c.NK != 2) reject(u, "1", "NK", c.NK, "NK = 2 (the study estimates two regimes)");
+  check_range(u, "1", "NP", c.NP, 0, MAXCOEF - 1);
+  if (c.NM < c.ND) reject(u, "1", "NM", c.NM, "NM >= ND = " + num(c.ND));
+  if (c.NM < c.NP) reject(u, "1", "NM", c.NM, "NM >= NP = " + num(c.NP));
   if (static_cast<long>(c.NOB) - c.NM <= c.NAC)
-    reject(u, "NM", c.NM, "leaves NOB - NM = " + num(static_cast<long>(c.NOB) - c.NM) + " not above NAC = " + num(c.NAC));
+    reject(u, "1", "NM", c.NM, "NM <= NOB - NAC - 1 = " + num(static_cast<long>(c.NOB) - c.NAC - 1));
   if (marquent) {
-    if (c.MHM < c.NP) reject(u, "MHM", c.MHM, "below NP = " + num(c.NP));
-    if (c.MHM > c.NM) reject(u, "MHM", c.MHM, "above NM = " + num(c.NM));
+    if (c.MHM < c.NP) reject(u, "1", "MHM", c.MHM, "MHM >= NP = " + num(c.NP));
+    if (c.MHM > c.NM) reject(u, "1", "MHM", c.MHM, "MHM <= NM = " + num(c.NM));
     if (static_cast<long>(c.NOB) - c.MHM <= c.NM)
-      reject(u, "MHM", c.MHM, "leaves NOB - MHM not above NM = " + num(c.NM));
+      reject(u, "1", "MHM", c.MHM, "MHM <= NOB - NM - 1 = " + num(static_cast<long>(c.NOB) - c.NM - 1));
   }
 
   // record 2
   READ(u, {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG});
-  if (!marquent && c.ISEVEN < 1) reject(u, "ISEVEN", c.ISEVEN, "below 1 (number of candidates)");
+  if (!marquent) check_min(u, "2", "ISEVEN", c.ISEVEN, 1);
   if (c.NP + c.iconst() < 1)
-    reject(u, "ICFLAG", c.ICFLAG, "with NP = 0 leaves no coefficient to estimate (NP + intercept below 1)");
+    reject(u, "2", "ICFLAG", c.ICFLAG, "ICFLAG = 1 when NP = 0 (no coefficient to estimate)");
   if (marquent && c.MHM + c.iconst() > MAXTWOSIDED)
-    reject(u, "MHM", c.MHM, "with the intercept exceeds " + num(MAXTWOSIDED) + " coefficients");
+    reject(u, "2", "MHM", c.MHM,
+           "MHM <= " + num(MAXTWOSIDED - c.iconst()) + " (" + num(MAXTWOSIDED) + " coefficients with the intercept)");
 
   // record 3
   READ(u, {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA});
-  if (c.MCIT < 0) reject(u, "MCIT", c.MCIT, "below 0");
-  if (c.NSCART < 0) reject(u, "NSCART", c.NSCART, "below 0");
-  if (static_cast<long>(c.NSCART) + c.NOB > MAXSERIES)
-    reject(u, "NSCART", c.NSCART, "with NOB = " + num(c.NOB) + " exceeds " + num(MAXSERIES) + " values (NSCART+NOB)");
-  if (!(c.VARE > 0.0)) reject_real(u, "VARE", c.VARE, "not above 0");
-  if (c.NREGP1 != 3) reject(u, "NREGP1", c.NREGP1, "is not 3 (the study simulates two true regimes)");
-  check_range(u, "NOPXA", c.NOPXA, 2, 2 * MAXCOEF);
+  check_min(u, "3", "MCIT", c.MCIT, 0);
+  check_range(u, "3", "NSCART", c.NSCART, 0, MAXSERIES - c.NOB);
+  if (!(c.VARE > 0.0)) reject_real(u, "3", "VARE", c.VARE, "VARE > 0");
+  if (c.NREGP1 != 3) reject(u, "3", "NREGP1", c.NREGP1, "NREGP1 = 3 (the study simulates two true regimes)");
+  check_range(u, "3", "NOPXA", c.NOPXA, 2, 2 * MAXCOEF);
   if (c.NOPXA % (c.NREGP1 - 1) != 0)
-    reject(u, "NOPXA", c.NOPXA, "is not a multiple of NREGP1 - 1 = " + num(c.NREGP1 - 1));
+    reject(u, "3", "NOPXA", c.NOPXA, "NOPXA a multiple of NREGP1 - 1 = " + num(c.NREGP1 - 1));
 
   // records 4, 5
   READ(u, {range(c.RXA, 1, c.NREGP1)});
@@ -75,22 +75,22 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
 
   // record 6
   READ(u, {c.TOLER, c.ALPHA});
-  if (!(c.ALPHA > 0.0 && c.ALPHA < 1.0)) reject_real(u, "ALPHA", c.ALPHA, "outside 0 < ALPHA < 1");
+  if (!(c.ALPHA > 0.0 && c.ALPHA < 1.0)) reject_real(u, "6", "ALPHA", c.ALPHA, "0 < ALPHA < 1");
   for (int df = 1; df <= (c.NAC > 1 ? c.NAC : 1); ++df) {
     // CHISQQ refuses some levels (it then gives -1, and every statistic would
     // count as a rejection).
     int f1 = 0, f2 = 0;
     const double g = common::LGAMSTIR(df / 2.0, f1);
     common::CHISQQ(1.0 - c.ALPHA, df, g, f2);
-    if (f2 != 0) reject_real(u, "ALPHA", c.ALPHA, "gives no chi-square quantile at 1 - ALPHA");
+    if (f2 != 0)
+      reject_real(u, "6", "ALPHA", c.ALPHA, "0.000002 <= 1 - ALPHA <= 0.999998 (the chi-square quantile's range)");
   }
 
   // records 7, 8
   READ(u, {c.NHHQ});
-  check_range(u, "NHHQ", c.NHHQ, 0, MAXNHHQ);
+  check_range(u, "7", "NHHQ", c.NHHQ, 0, MAXNHHQ);
   READ(u, {range(c.LAGQ, 1, c.NHHQ)});
-  for (int p = 1; p <= c.NHHQ; ++p)
-    check_range(u, "LAGQ(" + num(p) + ")", c.LAGQ(p), 1, c.NAC);
+  for (int p = 1; p <= c.NHHQ; ++p) check_range(u, "8", "LAGQ(" + num(p) + ")", c.LAGQ(p), 1, c.NAC);
 
   // records 9 .. 12
   READ(u, {range(c.D2CRIT, 1, c.NK)});

@@ -26,6 +26,7 @@ std::string num(long v) { return std::to_string(v); }
 }  // namespace
 
 void read_wimbel_control(const std::string& name, WimbelControl& c) {
+  using common::check_min;
   using common::check_range;
   using common::range;
   using common::READ;
@@ -34,50 +35,47 @@ void read_wimbel_control(const std::string& name, WimbelControl& c) {
   c.file = name;
   common::OPEN(u, name);
   READ(u, {c.NOB, c.NAC, c.NP, c.ND, c.MSPAN});
-  check_range(u, "NOB", c.NOB, 1, MAXSERIES);
-  check_range(u, "NAC", c.NAC, 0, MAXNAC);
-  check_range(u, "NP", c.NP, 1, MAXCOEF - 1);
-  if (c.ND < 1) reject(u, "ND", c.ND, "below 1 (the threshold variable is x(t-ND))");
+  check_range(u, "1", "NOB", c.NOB, 1, MAXSERIES);
+  check_range(u, "1", "NAC", c.NAC, 0, MAXNAC);
+  check_range(u, "1", "NP", c.NP, 1, MAXCOEF - 1);
+  check_min(u, "1", "ND", c.ND, 1);
   c.NM = c.ND > c.NP ? c.ND : c.NP;
   if (static_cast<long>(c.NOB) - c.NM <= c.NAC)
-    reject(u, "NOB", c.NOB, "leaves NOB - max(ND, NP) = " + num(static_cast<long>(c.NOB) - c.NM) +
-                                " not above NAC = " + num(c.NAC));
+    reject(u, "1", "NOB", c.NOB, "NOB >= max(ND, NP) + NAC + 1 = " + num(static_cast<long>(c.NM) + c.NAC + 1));
   READ(u, {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG});
-  if (c.ISEVEN < 1) reject(u, "ISEVEN", c.ISEVEN, "below 1 (number of candidates)");
+  check_min(u, "2", "ISEVEN", c.ISEVEN, 1);
   READ(u, {c.iprint});
   READ(u, {c.iseed1, c.iseed2, c.ix, c.iy, c.iz});
-  check_range(u, "ix", c.ix, common::SEED3_MIN, common::SEED3_MAX);
-  check_range(u, "iy", c.iy, common::SEED3_MIN, common::SEED3_MAX);
-  check_range(u, "iz", c.iz, common::SEED3_MIN, common::SEED3_MAX);
+  check_range(u, "4", "ix", c.ix, common::SEED3_MIN, common::SEED3_MAX);
+  check_range(u, "4", "iy", c.iy, common::SEED3_MIN, common::SEED3_MAX);
+  check_range(u, "4", "iz", c.iz, common::SEED3_MIN, common::SEED3_MAX);
   READ(u, {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA});
-  check_range(u, "MCIT", c.MCIT, 0, MAXMCIT);
-  if (c.NSCART < 0) reject(u, "NSCART", c.NSCART, "below 0");
-  if (static_cast<long>(c.NSCART) + c.NOB > MAXSERIES)
-    reject(u, "NSCART", c.NSCART, "with NOB = " + num(c.NOB) + " exceeds " + num(MAXSERIES) + " values (NSCART+NOB)");
-  if (!(c.VARE > 0.0)) reject_real(u, "VARE", c.VARE, "not above 0");
-  if (c.NREGP1 != 3) reject(u, "NREGP1", c.NREGP1, "is not 3 (the study simulates two true regimes)");
-  check_range(u, "NOPXA", c.NOPXA, 2, 2 * MAXCOEF);
+  check_range(u, "5", "MCIT", c.MCIT, 0, MAXMCIT);
+  check_range(u, "5", "NSCART", c.NSCART, 0, MAXSERIES - c.NOB);
+  if (!(c.VARE > 0.0)) reject_real(u, "5", "VARE", c.VARE, "VARE > 0");
+  if (c.NREGP1 != 3) reject(u, "5", "NREGP1", c.NREGP1, "NREGP1 = 3 (the study simulates two true regimes)");
+  check_range(u, "5", "NOPXA", c.NOPXA, 4, 2 * MAXCOEF);
   if (c.NOPXA % (c.NREGP1 - 1) != 0)
-    reject(u, "NOPXA", c.NOPXA, "is not a multiple of NREGP1 - 1 = " + num(c.NREGP1 - 1));
-  if (c.NOPXA / (c.NREGP1 - 1) < 2)
-    reject(u, "NOPXA", c.NOPXA, "leaves the true regimes without a lag-1 coefficient");
+    reject(u, "5", "NOPXA", c.NOPXA, "NOPXA a multiple of NREGP1 - 1 = " + num(c.NREGP1 - 1));
   READ(u, {range(c.RXA, 1, c.NREGP1)});
   READ(u, {range(c.PXA, 1, c.NOPXA)});
   READ(u, {c.passo, c.nbox, c.alph3});
-  if (!(c.passo > 0.0)) reject_real(u, "passo", c.passo, "not above 0");
+  if (!(c.passo > 0.0)) reject_real(u, "8", "passo", c.passo, "passo > 0");
   const double span = (c.RXA(c.NREGP1) - c.RXA(1)) / c.passo;
   if (!(span >= -0.5 && span < MAXNGRID - 0.5))
-    reject_real(u, "passo", c.passo,
-                "gives NGRID = NINT((RXA(NREGP1) - RXA(1))/passo) + 1 outside 1.." + num(MAXNGRID));
+    reject_real(u, "8", "passo", c.passo,
+                "1 <= NGRID = NINT((RXA(NREGP1) - RXA(1))/passo) + 1 <= " + num(MAXNGRID));
   c.NGRID = NINT(span) + 1;
-  if (c.nbox < 1) reject(u, "nbox", c.nbox, "below 1");
+  check_min(u, "8", "nbox", c.nbox, 1);
   c.STEP = NINT(static_cast<double>(c.NGRID) / c.nbox);
   if (c.STEP < 1)
-    reject(u, "nbox", c.nbox, "gives STEP = NINT(NGRID/nbox) = 0 with NGRID = " + num(c.NGRID));
-  if (!(c.alph3 >= 0.0 && c.alph3 < 0.5)) reject_real(u, "alph3", c.alph3, "outside 0 <= alph3 < 0.5");
+    reject(u, "8", "nbox", c.nbox,
+           "STEP = NINT(NGRID/nbox) >= 1, nbox < 2 NGRID = " + num(2L * c.NGRID) + " (the box-plot loop would not end)");
+  if (!(c.alph3 >= 0.0 && c.alph3 < 0.5)) reject_real(u, "8", "alph3", c.alph3, "0 <= alph3 < 0.5");
   c.nnxxxx = NINT(c.NGRID * c.alph3);
   if (c.NGRID - 2 * c.nnxxxx < 1)
-    reject_real(u, "alph3", c.alph3, "trims every one of the NGRID = " + num(c.NGRID) + " values (nx0 = 0)");
+    reject_real(u, "8", "alph3", c.alph3,
+                "nx0 = NGRID - 2 NINT(NGRID alph3) >= 1 with NGRID = " + num(c.NGRID) + " (the trimmed mean divides by nx0)");
   c.printout = common::READ_FIELD(u, 72);
   common::CLOSE(u);
 }

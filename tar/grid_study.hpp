@@ -24,6 +24,7 @@
 #include "common/random.hpp"
 #include "common/residual_tests.hpp"
 #include "tar/grid_search.hpp"
+#include "tar/study_simulation.hpp"
 #include "tar/tar_model.hpp"
 
 namespace tar {
@@ -104,11 +105,9 @@ struct GridReplication {
 // Everything a replication uses, sized once per run, and the stream SEED2.
 struct GridWork {
   common::SEED2 seed2;
-  common::Vec e, x;                // 1..NSCART+NOB
-  common::Vec sortw, S;            // sort of x(1..NOB)
-  common::IVec rank, perm;
-  common::Vec RHO, GAM;
-  common::Vec par;                 // TARRESID's coefficient work vector
+  SeriesSpec spec;                 // the true model and the series' sizes
+  SeriesWork series;               // innovations, series, sort, work vector
+  SeriesStats stats;               // ev, tv, the grid's MEAN and SD, XMEAN
   common::Vec RES, FITV;           // 1..NOB
   common::ResidualTestWork tw;
   common::SafeDotState dot;
@@ -116,7 +115,6 @@ struct GridWork {
   SearchWork sw;
   SearchResult best;
   TarModel model;
-  double XMEAN = 0.0;              // mean removed by CENTSER (ICFLAG = -1)
   // Sizes every array, seeds SEED2 with 531919 and 531977, fixes the search
   // options and the record's fields from the control values.
   void size(const GridControl& c, Kernel kernel = Kernel::fast);

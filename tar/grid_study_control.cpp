@@ -6,6 +6,7 @@
 #include "common/distributions.hpp"
 #include "common/textio.hpp"
 #include "tar/control_checks.hpp"
+#include "tar/study_header.hpp"
 #include "tar/grid_search.hpp"
 #include "tar/grid_study.hpp"
 
@@ -62,14 +63,7 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
   // record 3
   READ(u, {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA});
   check_min(u, "3", "MCIT", c.MCIT, 0);
-  check_range(u, "3", "NSCART", c.NSCART, 0, MAXSERIES - c.NOB);
-  if (!(c.VARE > 0.0)) reject_real(u, "3", "VARE", c.VARE, "VARE > 0");
-  if (c.NREGP1 != 3) reject(u, "3", "NREGP1", c.NREGP1, "NREGP1 = 3 (the study simulates two true regimes)");
-  check_range(u, "3", "NOPXA", c.NOPXA, 2, 2 * MAXCOEF);
-  if (c.NOPXA % (c.NREGP1 - 1) != 0)
-    reject(u, "3", "NOPXA", c.NOPXA, "NOPXA a multiple of NREGP1 - 1 = " + num(c.NREGP1 - 1));
-
-  // records 4, 5
+  check_true_model(u, "3", c.NOB, c.NSCART, c.VARE, c.NREGP1, c.NOPXA, MAXSERIES, 2);
   READ(u, {range(c.RXA, 1, c.NREGP1)});
   READ(u, {range(c.PXA, 1, c.NOPXA)});
 
@@ -113,15 +107,8 @@ void write_grid_header(const GridControl& c) {
     WRITE(o, "(' ','FENMORO (mainpgm) December 2002',/,' ','Estimate of 2-regimes TAR model - Setarma comparison')");
     WRITE(o, "(' ','NOB,NAC,ND,NK,NP,MSPAN,NM= ',/,' ',7I7)", {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM});
   }
-  WRITE(o, "(' ','ISEVEN,CHC,ICRI,ICFLAG',I2,F10.4,2I2)", {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG});
-  WRITE_FREE(o, {"iseed1, iseed2, ix, iy, iz"});
-  WRITE(o, "(' ',5I10)", {c.iseed1, c.iseed2, c.ix, c.iy, c.iz});
-  WRITE_FREE(o, {"MCIT, NSCART, IMODEL, VARE, NREGP1, NOPXA"});
-  WRITE(o, "(' ',2I8,I3,F10.4,I4,I5)", {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA});
-  WRITE_FREE(o, {"(RXA(I), I =1 , NREGP1)"});
-  WRITE(o, "(' ',10F7.4)", {out_range(c.RXA, 1, c.NREGP1)});
-  WRITE_FREE(o, {"(PXA(I), I =1 , NOPXA)"});
-  WRITE(o, "(' ',10F7.4)", {out_range(c.PXA, 1, c.NOPXA)});
+  write_header_echo(o, {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG, c.iseed1, c.iseed2, c.ix, c.iy, c.iz, c.MCIT, c.NSCART,
+                        c.IMODEL, c.VARE, c.NREGP1, c.NOPXA, &c.RXA, &c.PXA});
   WRITE_FREE(o, {"TOLER ", c.TOLER});
   WRITE_FREE(o, {"ALPHA ", c.ALPHA});
   WRITE_FREE(o, {c.NHHQ, " lag test Q"});

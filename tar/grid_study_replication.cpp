@@ -14,16 +14,8 @@ namespace tar {
 using common::Vec;
 
 void GridWork::size(const GridControl& c, Kernel kernel) {
-  const int ntot = c.NSCART + c.NOB;
-  e.resize(ntot, 0.0);
-  x.resize(ntot, 0.0);
-  sortw.resize(c.NOB, 0.0);
-  S.resize(c.NOB, 0.0);
-  rank.resize(c.NOB, 0);
-  perm.resize(c.NOB, 0);
-  RHO.resize(MAXNAC + 1, 0.0);
-  GAM.resize(MAXNAC + 1, 0.0);
-  par.resize(MAXCOEF, 0.0);
+  spec = SeriesSpec(c.NOB, c.NSCART, c.NM, c.NAC, c.ICFLAG, c.NREGP1, c.NOPXA, c.VARE, c.RXA, c.PXA, c.NK);
+  series.size(c.NSCART, c.NOB, c.NAC);
   RES.resize(c.NOB, 0.0);
   FITV.resize(c.NOB, 0.0);
   tw.size(c.NOB, MAXNAC, 1);
@@ -37,48 +29,18 @@ void GridWork::size(const GridControl& c, Kernel kernel) {
   opt.MHM = c.MHM;
   opt.kernel = kernel;
   sw.size(c.NOB, c.NP + ic, c.marquent ? c.MHM + ic : 0);
-  model = TarModel();
-  model.ICFLAG = c.ICFLAG;
-  model.ICRI = c.ICRI;
-  model.NP = c.NP;
-  model.ND = c.ND;
-  model.NM = c.NM;
+  model = study_record(c.ICFLAG, c.ICRI, c.NP, c.ND, c.NM);
 }
 
 void run_grid_replication(const GridControl& c, int r, GridWork& w, GridReplication& g) {
   TarModel& m = w.model;
   const int ic = c.iconst();
+  const Vec& x = w.series.x;
   common::WRITE_FREE(common::CONSOLE, {"repl.", r});
-  draw_innovations(w.seed2, c.NSCART + c.NOB, c.VARE, w.e);
-  g.ev = error_variance(w.e, c.NSCART, c.NOB, c.NM);
-  true_model_into_record(c.NREGP1, c.NOPXA, c.RXA, c.PXA, m);
-  simulate_true_model(m, w.e, c.NSCART, c.NOB, w.x, w.par);
-
-  // Total variance and the grid's mean and unit over x(NM+1..NOB).
-  const int n = c.NOB - c.NM;
-  double sum = 0.0, ssq = 0.0;
-  for (int t = c.NM + 1; t <= c.NOB; ++t) {
-    sum += w.x(t);
-    ssq += w.x(t) * w.x(t);
-  }
-  const double mx = sum / n;
-  g.tv = ssq / n - mx * mx;
-  double MEAN = 0.0, SD = 0.0;
-  int iexit = 0;
-  common::ZCOR(w.x.at(c.NM + 1), n, c.NAC, w.RHO, w.GAM, MEAN, SD, iexit);
-  // Centred series: the grid and the true thresholds move with the data, so
-  // that the candidates stand where they stand for the uncentred series.
-  w.XMEAN = 0.0;
-  if (c.ICFLAG == -1) {
-    CENTSER(w.x, c.NOB, w.XMEAN);
-    MEAN = MEAN - w.XMEAN;
-  }
-  common::SORTRANK(w.x, w.sortw, w.S, w.rank, w.perm, c.NOB);
-  m.THR(1) = w.S(1);
-  m.THR(m.NTHR) = w.S(c.NOB);
-  m.K = c.NK;
-
-  grid_search(w.x, c.NOB, MEAN, SD, w.S, w.opt, m, w.sw, w.best);
+  simulate_replication(w.seed2, w.spec, m, w.series, w.stats);
+  g.ev = w.stats.ev;
+  g.tv = w.stats.tv;
+  grid_search(x, c.NOB, w.stats.MEAN, w.stats.SD, w.series.S, w.opt, m, w.sw, w.best);
   g.found = w.best.found;
   if (!g.found) return;
 
@@ -119,15 +81,16 @@ void run_grid_replication(const GridControl& c, int r, GridWork& w, GridReplicat
   m.NTHR = m.K - 1;
   double SSR = 0.0;
   int IERR = 0;
-  TARRESID(w.x, c.NOB, w.par, m.ORD(m.K) + ic, w.RES, w.FITV, SSR, IERR, c.IMODEL, m,
+  TARRESID(x, c.NOB, w.series.par, m.ORD(m.K) + ic, w.RES, w.FITV, SSR, IERR, c.IMODEL, m,
            c.marquent ? TieRule::lower : TieRule::upper, w.dot);
+  const int n = c.NOB - c.NM;
   common::ljung_box(w.RES.at(c.NM + 1), n, c.NAC, c.LAGQ, c.NHHQ, w.tw, g.Qall);
 
   // Sizes of the true regimes, on the scale of the series as estimated.
-  g.shift = w.XMEAN;
+  g.shift = w.stats.XMEAN;
   const double rtrue = c.RXA(2) - g.shift;
   g.ntrue.fill(0);
-  for (int t = c.NM + 1; t <= c.NOB; ++t) ++g.ntrue(common::regime2(w.x(t - c.ND), rtrue));
+  for (int t = c.NM + 1; t <= c.NOB; ++t) ++g.ntrue(common::regime2(x(t - c.ND), rtrue));
 
   // Coefficient distances: true and estimated coefficients regime by regime,
   // position by position (an estimate without intercept compares 0 with the

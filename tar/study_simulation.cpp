@@ -4,6 +4,7 @@
 
 #include "common/capacity.hpp"
 #include "common/regime.hpp"
+#include "common/stats.hpp"
 
 namespace tar {
 
@@ -59,6 +60,58 @@ void simulate_true_model(const TarModel& m, const Vec& e, int NSCART, int NOB, V
     x(t) = v;
   }
   for (int t = 1; t <= NOB; ++t) x(t) = x(t + NSCART);
+}
+
+void SeriesWork::size(int NSCART, int NOB, int NAC) {
+  e.resize(NSCART + NOB, 0.0);
+  x.resize(NSCART + NOB, 0.0);
+  sortw.resize(NOB, 0.0);
+  S.resize(NOB, 0.0);
+  rank.resize(NOB, 0);
+  perm.resize(NOB, 0);
+  RHO.resize(NAC + 1, 0.0);
+  GAM.resize(NAC + 1, 0.0);
+  par.resize(MAXCOEF, 0.0);
+}
+
+namespace {
+
+template <class Seed>
+void replication_series(Seed& seed, const SeriesSpec& c, TarModel& m, SeriesWork& w, SeriesStats& st) {
+  draw_innovations(seed, c.NSCART + c.NOB, c.VARE, w.e);
+  st.ev = error_variance(w.e, c.NSCART, c.NOB, c.NM);
+  true_model_into_record(c.NREGP1, c.NOPXA, *c.RXA, *c.PXA, m);
+  simulate_true_model(m, w.e, c.NSCART, c.NOB, w.x, w.par);
+  const int n = c.NOB - c.NM;
+  double sum = 0.0, ssq = 0.0;
+  for (int t = c.NM + 1; t <= c.NOB; ++t) {
+    sum += w.x(t);
+    ssq += w.x(t) * w.x(t);
+  }
+  const double mx = sum / n;
+  st.tv = ssq / n - mx * mx;
+  int iexit = 0;
+  common::ZCOR(w.x.at(c.NM + 1), n, c.NAC, w.RHO, w.GAM, st.MEAN, st.SD, iexit);
+  st.XMEAN = 0.0;
+  if (c.ICFLAG == -1) {
+    CENTSER(w.x, c.NOB, st.XMEAN);
+    st.MEAN = st.MEAN - st.XMEAN;
+  }
+  common::SORTRANK(w.x, w.sortw, w.S, w.rank, w.perm, c.NOB);
+  m.THR(1) = w.S(1);
+  m.THR(m.NTHR) = w.S(c.NOB);
+  m.K = c.K;
+}
+
+}  // namespace
+
+void simulate_replication(common::SEED2& seed, const SeriesSpec& spec, TarModel& m, SeriesWork& w,
+                          SeriesStats& st) {
+  replication_series(seed, spec, m, w, st);
+}
+void simulate_replication(common::SEED3& seed, const SeriesSpec& spec, TarModel& m, SeriesWork& w,
+                          SeriesStats& st) {
+  replication_series(seed, spec, m, w, st);
 }
 
 }  // namespace tar

@@ -11,6 +11,7 @@
 #include "common/stats.hpp"
 #include "common/textio.hpp"
 #include "tar/control_checks.hpp"
+#include "tar/study_header.hpp"
 #include "tar/grid_study.hpp"
 #include "tar/study_simulation.hpp"
 
@@ -51,12 +52,7 @@ void read_wimbel_control(const std::string& name, WimbelControl& c) {
   check_range(u, "4", "iz", c.iz, common::SEED3_MIN, common::SEED3_MAX);
   READ(u, {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA});
   check_range(u, "5", "MCIT", c.MCIT, 0, MAXMCIT);
-  check_range(u, "5", "NSCART", c.NSCART, 0, MAXSERIES - c.NOB);
-  if (!(c.VARE > 0.0)) reject_real(u, "5", "VARE", c.VARE, "VARE > 0");
-  if (c.NREGP1 != 3) reject(u, "5", "NREGP1", c.NREGP1, "NREGP1 = 3 (the study simulates two true regimes)");
-  check_range(u, "5", "NOPXA", c.NOPXA, 4, 2 * MAXCOEF);
-  if (c.NOPXA % (c.NREGP1 - 1) != 0)
-    reject(u, "5", "NOPXA", c.NOPXA, "NOPXA a multiple of NREGP1 - 1 = " + num(c.NREGP1 - 1));
+  check_true_model(u, "5", c.NOB, c.NSCART, c.VARE, c.NREGP1, c.NOPXA, MAXSERIES, 4);
   READ(u, {range(c.RXA, 1, c.NREGP1)});
   READ(u, {range(c.PXA, 1, c.NOPXA)});
   READ(u, {c.passo, c.nbox, c.alph3});
@@ -86,15 +82,8 @@ void write_wimbel_header(const WimbelControl& c) {
   const int o = PRINT_UNIT;
   WRITE(o, "(' ','WIMBEL (mainpgm) July 2002',/,' ','Estimate of 2-regimes TAR model')");
   WRITE(o, "(' ','NOB,NAC,NP,ND,MSPAN= ',5I7)", {c.NOB, c.NAC, c.NP, c.ND, c.MSPAN});
-  WRITE(o, "(' ','ISEVEN,CHC,ICRI,ICFLAG',I2,F10.4,2I2)", {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG});
-  WRITE_FREE(o, {"iseed1, iseed2, ix, iy, iz"});
-  WRITE(o, "(' ',5I10)", {c.iseed1, c.iseed2, c.ix, c.iy, c.iz});
-  WRITE_FREE(o, {"MCIT, NSCART, IMODEL, VARE, NREGP1, NOPXA"});
-  WRITE(o, "(' ',2I8,I3,F10.4,I4,I5)", {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA});
-  WRITE_FREE(o, {"(RXA(I), I =1 , NREGP1)"});
-  WRITE(o, "(' ',10F7.4)", {out_range(c.RXA, 1, c.NREGP1)});
-  WRITE_FREE(o, {"(PXA(I), I =1 , NOPXA)"});
-  WRITE(o, "(' ',10F7.4)", {out_range(c.PXA, 1, c.NOPXA)});
+  write_header_echo(o, {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG, c.iseed1, c.iseed2, c.ix, c.iy, c.iz, c.MCIT, c.NSCART,
+                        c.IMODEL, c.VARE, c.NREGP1, c.NOPXA, &c.RXA, &c.PXA});
   WRITE_FREE(o, {"passo, nbox, alph3"});
   WRITE(o, "(' ',F10.4,I10,F10.4)", {c.passo, c.nbox, c.alph3});
   WRITE(o, "(' ','data printout file')");
@@ -104,16 +93,8 @@ void write_wimbel_header(const WimbelControl& c) {
 }
 
 void WimbelStudy::setup(const WimbelControl& c, Kernel kernel) {
-  const int ntot = c.NSCART + c.NOB;
-  e.resize(ntot, 0.0);
-  x.resize(ntot, 0.0);
-  sortw.resize(c.NOB, 0.0);
-  S.resize(c.NOB, 0.0);
-  rank.resize(c.NOB, 0);
-  perm.resize(c.NOB, 0);
-  RHO.resize(MAXNAC + 1, 0.0);
-  GAM.resize(MAXNAC + 1, 0.0);
-  par.resize(MAXCOEF, 0.0);
+  spec = SeriesSpec(c.NOB, c.NSCART, c.NM, c.NAC, c.ICFLAG, c.NREGP1, c.NOPXA, c.VARE, c.RXA, c.PXA, 2);
+  series.size(c.NSCART, c.NOB, c.NAC);
   err.resize(c.NGRID, 0.0);
   errw.resize(c.NGRID, 0.0);
   errs.resize(c.NGRID, 0.0);
@@ -129,12 +110,7 @@ void WimbelStudy::setup(const WimbelControl& c, Kernel kernel) {
   opt.intercept = false;  // never a column of ones, whatever ICFLAG says
   opt.kernel = kernel;
   sw.size(c.NOB, c.NP, 0);
-  model = TarModel();
-  model.ICFLAG = c.ICFLAG;
-  model.ICRI = c.ICRI;
-  model.NP = c.NP;
-  model.ND = c.ND;
-  model.NM = c.NM;
+  model = study_record(c.ICFLAG, c.ICRI, c.NP, c.ND, c.NM);
 
   // Grid of threshold-variable values and the true lag-1 coefficient there.
   const int m = c.NOPXA / (c.NREGP1 - 1);
@@ -153,25 +129,11 @@ void WimbelStudy::setup(const WimbelControl& c, Kernel kernel) {
 void WimbelStudy::replication(const WimbelControl& c, int r) {
   TarModel& md = model;
   common::WRITE_FREE(common::CONSOLE, {"repl.", r});
-  draw_innovations(seed3, c.NSCART + c.NOB, c.VARE, e);
-  const double evr = error_variance(e, c.NSCART, c.NOB, c.NM);
-  true_model_into_record(c.NREGP1, c.NOPXA, c.RXA, c.PXA, md);
-  simulate_true_model(md, e, c.NSCART, c.NOB, x, par);
-  double MEAN = 0.0, SD = 0.0;
-  int iexit = 0;
-  common::ZCOR(x.at(c.NM + 1), c.NOB - c.NM, c.NAC, RHO, GAM, MEAN, SD, iexit);
-  // Centred series: the grid, the curve's grid values and the true threshold
-  // move with the data (see fenmoro).
-  double XMEAN = 0.0;
-  if (c.ICFLAG == -1) {
-    CENTSER(x, c.NOB, XMEAN);
-    MEAN = MEAN - XMEAN;
-  }
-  common::SORTRANK(x, sortw, S, rank, perm, c.NOB);
-  md.THR(1) = S(1);
-  md.THR(md.NTHR) = S(c.NOB);
-  md.K = 2;
-  grid_search(x, c.NOB, MEAN, SD, S, opt, md, sw, best);
+  // The series of fenmoro's replication, from SEED3 (the total variance is
+  // computed but not used).
+  simulate_replication(seed3, spec, md, series, stats);
+  const double evr = stats.ev, XMEAN = stats.XMEAN;
+  grid_search(series.x, c.NOB, stats.MEAN, stats.SD, series.S, opt, md, sw, best);
   if (!best.found) {
     // No candidate accepted: the record holds the true model and the regime
     // values are not this replication's; nothing of it is recorded.

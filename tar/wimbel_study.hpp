@@ -18,6 +18,7 @@
 #include "common/meanse.hpp"
 #include "common/random.hpp"
 #include "tar/grid_search.hpp"
+#include "tar/study_simulation.hpp"
 #include "tar/tar_model.hpp"
 
 namespace tar {
@@ -74,8 +75,11 @@ struct WimbelStudy {
   common::Array1<common::MeanSe> PAEST{2 * MAXCOEF}, PHIEST{2 * MAXCOEF}, THR{3};
   int lastPMIN = 0;
   // work
-  common::Vec e, x, sortw, S, RHO, GAM, par, err, errw, errs;
-  common::IVec rank, perm, erank, eperm;
+  SeriesSpec spec;
+  SeriesWork series;
+  SeriesStats stats;
+  common::Vec err, errw, errs;  // errors of a curve and their sort
+  common::IVec erank, eperm;
   TarModel model;
   SearchOptions opt;
   SearchWork sw;

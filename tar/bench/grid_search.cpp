@@ -1,7 +1,8 @@
 // The threshold search of one replication, reference kernel (design matrix
 // per candidate and regime, LSQFIT) against the fast one (cross-products of
 // every row formed once per search, summed per candidate in the same order):
-// searches per second and their ratio, after checking that both give the
+// searches per second (CPU time, less disturbed than the real time on a
+// shared machine) and their ratio, after checking that both give the
 // same bits. Series of the studies' true model (regime 1: 1 + 0.6 x(t-1),
 // regime 2: -1 - 0.5 x(t-1), threshold 0, unit innovations).
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include "common/stats.hpp"
 #include "tar/grid_search.hpp"
 #include "tar/study_simulation.hpp"
+#include "testsupport/bench_ratio.hpp"
 
 namespace {
 
@@ -108,19 +110,6 @@ void run(benchmark::State& state, const Case& c, Kernel kernel) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// CPU time per search of each benchmark (less disturbed than the real time on
-// a shared machine), for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.benchmark_name()] = r.cpu_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,12 +120,12 @@ int main(int argc, char** argv) {
                                  [&c](benchmark::State& st) { run(st, c, Kernel::reference); });
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter rep;
+  testsupport::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   for (const Case& c : kCases) {
-    const auto f = rep.seconds.find(std::string(c.name) + "/fast");
-    const auto r = rep.seconds.find(std::string(c.name) + "/reference");
-    if (f != rep.seconds.end() && r != rep.seconds.end())
+    const auto f = rep.cpu_seconds.find(std::string(c.name) + "/fast");
+    const auto r = rep.cpu_seconds.find(std::string(c.name) + "/reference");
+    if (f != rep.cpu_seconds.end() && r != rep.cpu_seconds.end())
       std::printf("%s: fast %.0f searches/s, reference %.0f searches/s, ratio fast/reference %.2f\n", c.name,
                   1.0 / f->second, 1.0 / r->second, r->second / f->second);
   }

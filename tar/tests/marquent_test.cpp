@@ -68,19 +68,19 @@ TEST(Marquent, ResidualsFollowTheSearchAtTheThreshold) {
       const double thr = m.THR(2);
       // The estimate is one of S(NOB/4) .. S(3 NOB/4).
       bool member = false;
-      for (int i = c.NOB / 4; i <= 3 * c.NOB / 4; ++i) member = member || w.S(i) == thr;
+      for (int i = c.NOB / 4; i <= 3 * c.NOB / 4; ++i) member = member || w.series.S(i) == thr;
       EXPECT_TRUE(member);
       // At the t whose x(t-1) equals the threshold, the residual is that of
       // the regime-1 coefficients (by hand from the record), not regime 2's.
       for (int t = c.NM + 1; t <= c.NOB; ++t) {
-        if (w.x(t - 1) != thr) continue;
+        if (w.series.x(t - 1) != thr) continue;
         auto fit = [&](int k) {
           double f = ic == 1 ? m.PHI(k, 1) : 0.0;
-          for (int j = 1; j <= c.NP; ++j) f += m.PHI(k, j + ic) * w.x(t - j);
+          for (int j = 1; j <= c.NP; ++j) f += m.PHI(k, j + ic) * w.series.x(t - j);
           return f;
         };
-        EXPECT_DOUBLE_EQ(w.RES(t), w.x(t) - fit(1));
-        EXPECT_NE(w.RES(t), w.x(t) - fit(2));
+        EXPECT_DOUBLE_EQ(w.RES(t), w.series.x(t) - fit(1));
+        EXPECT_NE(w.RES(t), w.series.x(t) - fit(2));
         ++checked;
       }
       // The subset step's zeros are in the record and in the estimates; the

@@ -29,35 +29,8 @@ using testsupport::scratch_dir;
 using testsupport::write_file;
 
 // ------------------------------------------------------------ independent study
-// AR(1) regimes with intercept (NP = 1, ICFLAG = 1), delay 1, AIC penalty.
-struct Fit {
-  double a = 0, b = 0, ssr = 0, sst = 0, w = 0;
-  int n = 0;
-  std::vector<double> res;
-};
-Fit fit_line(const std::vector<double>& y, const std::vector<double>& z) {
-  Fit f;
-  f.n = static_cast<int>(y.size());
-  double sz = 0, szz = 0, sy = 0, szy = 0;
-  for (int i = 0; i < f.n; ++i) {
-    sz += z[i];
-    szz += z[i] * z[i];
-    sy += y[i];
-    szy += z[i] * y[i];
-  }
-  const double det = f.n * szz - sz * sz;
-  f.a = (szz * sy - sz * szy) / det;
-  f.b = (f.n * szy - sz * sy) / det;
-  const double ybar = sy / f.n;
-  for (int i = 0; i < f.n; ++i) {
-    const double e = y[i] - f.a - f.b * z[i];
-    f.res.push_back(e);
-    f.ssr += e * e;
-    f.sst += (y[i] - ybar) * (y[i] - ybar);
-  }
-  f.w = f.n * std::log(f.ssr / f.n) + 2.0 * 2;
-  return f;
-}
+// AR(1) regimes with intercept (NP = 1, ICFLAG = 1), delay 1, AIC penalty:
+// tartest::fit_line.
 
 // Ljung-Box Q at lag L of e (divisor n at every lag).
 double ljung_box(const std::vector<double>& e, int L) {

@@ -12,6 +12,7 @@
 
 #include "common/random.hpp"
 #include "common/stats.hpp"
+#include "tar/tests/grid_setup.hpp"
 
 namespace {
 
@@ -68,33 +69,6 @@ Vec tar_series(int n, std::int32_t seed) {
   return x;
 }
 
-// Independent fit of y = a + b z by the 2x2 normal equations (Cramer), the
-// SSR about the fitted line and the AIC-type regime criterion.
-struct Line {
-  double a = 0, b = 0, ssr = 0, w = 0;
-  int n = 0;
-};
-Line line_fit(const std::vector<double>& y, const std::vector<double>& z) {
-  Line L;
-  L.n = static_cast<int>(y.size());
-  double sz = 0, szz = 0, sy = 0, szy = 0;
-  for (int i = 0; i < L.n; ++i) {
-    sz += z[i];
-    szz += z[i] * z[i];
-    sy += y[i];
-    szy += z[i] * y[i];
-  }
-  const double det = L.n * szz - sz * sz;
-  L.a = (szz * sy - sz * szy) / det;
-  L.b = (L.n * szy - sz * sy) / det;
-  for (int i = 0; i < L.n; ++i) {
-    const double e = y[i] - L.a - L.b * z[i];
-    L.ssr += e * e;
-  }
-  L.w = L.n * std::log(L.ssr / L.n) + 2.0 * 2;  // ICRI = 1: penalty 2 * ncol
-  return L;
-}
-
 TEST(GridSearch, MatchesAnIndependentComputation) {
   // AR(1) with intercept, delay 1, NM = 1, grid of ISEVEN = 6, CHC = 2.
   const int n = 60;
@@ -111,7 +85,7 @@ TEST(GridSearch, MatchesAnIndependentComputation) {
   const Vec s = sorted(x);
   double best = 1e300, best_r = 0;
   int best_v = 0;
-  Line best1, best2;
+  tartest::Fit best1, best2;
   for (int v = 1; v <= ISEVEN; ++v) {
     const double r = mean - (1.0 - (v * CHC - 1.0) / ISEVEN) * sd;
     if (!(s(1) < r && r < s(n))) continue;
@@ -126,7 +100,7 @@ TEST(GridSearch, MatchesAnIndependentComputation) {
       }
     }
     if (y1.size() < 2 || y2.size() < 2) continue;
-    const Line L1 = line_fit(y1, z1), L2 = line_fit(y2, z2);
+    const tartest::Fit L1 = tartest::fit_line(y1, z1), L2 = tartest::fit_line(y2, z2);
     if (L1.w + L2.w < best) {
       best = L1.w + L2.w;
       best_v = v;

@@ -3,6 +3,7 @@
 // control file, and the header lines built from the formats.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,47 @@ struct Study {
 };
 
 // The header as the control values give it.
+// The fields of values written one by one with `f`, after one blank (a
+// record of a list, ten or fewer values).
+template <class T>
+std::string fields(const char* f, const std::vector<T>& values) {
+  std::string l = " ";
+  for (const T& v : values) l += fmt(f, {v});
+  return l;
+}
+
+// Independent fit of y = a + b z by the 2x2 normal equations (Cramer's rule):
+// coefficients, residuals, SSR, SST about the mean, and the AIC-type regime
+// criterion n ln(SSR/n) + 2*2.
+struct Fit {
+  double a = 0, b = 0, ssr = 0, sst = 0, w = 0;
+  int n = 0;
+  std::vector<double> res;
+};
+inline Fit fit_line(const std::vector<double>& y, const std::vector<double>& z) {
+  Fit f;
+  f.n = static_cast<int>(y.size());
+  double sz = 0, szz = 0, sy = 0, szy = 0;
+  for (int i = 0; i < f.n; ++i) {
+    sz += z[i];
+    szz += z[i] * z[i];
+    sy += y[i];
+    szy += z[i] * y[i];
+  }
+  const double det = f.n * szz - sz * sz;
+  f.a = (szz * sy - sz * szy) / det;
+  f.b = (f.n * szy - sz * sy) / det;
+  const double ybar = sy / f.n;
+  for (int i = 0; i < f.n; ++i) {
+    const double e = y[i] - f.a - f.b * z[i];
+    f.res.push_back(e);
+    f.ssr += e * e;
+    f.sst += (y[i] - ybar) * (y[i] - ybar);
+  }
+  f.w = f.n * std::log(f.ssr / f.n) + 2.0 * 2;
+  return f;
+}
+
 inline std::vector<std::string> header(const Study& s) {
   std::vector<std::string> h;
   if (s.marquent) {
@@ -82,23 +124,15 @@ inline std::vector<std::string> header(const Study& s) {
   h.push_back(" MCIT, NSCART, IMODEL, VARE, NREGP1, NOPXA");
   append(h, fmt("(' ',2I8,I3,F10.4,I4,I5)", {s.MCIT, s.NSCART, s.IMODEL, s.VARE, 3, static_cast<int>(s.PXA.size())}));
   h.push_back(" (RXA(I), I =1 , NREGP1)");
-  std::string l = " ";
-  for (double v : s.RXA) l += fmt("(F7.4)", {v});
-  h.push_back(l);
+  h.push_back(fields("(F7.4)", s.RXA));
   h.push_back(" (PXA(I), I =1 , NOPXA)");
-  l = " ";
-  for (double v : s.PXA) l += fmt("(F7.4)", {v});
-  h.push_back(l);
+  h.push_back(fields("(F7.4)", s.PXA));
   h.push_back(free_line({"TOLER ", s.TOLER}));
   h.push_back(free_line({"ALPHA ", s.ALPHA}));
   h.push_back(free_line({static_cast<int>(s.LAGQ.size()), " lag test Q"}));
-  l = " ";
-  for (int v : s.LAGQ) l += fmt("(I7)", {v});
-  h.push_back(l);
+  h.push_back(fields("(I7)", s.LAGQ));
   h.push_back(" critical values test d2 for regime ");
-  l = " ";
-  for (double v : s.D2CRIT) l += fmt("(F10.4)", {v});
-  h.push_back(l);
+  h.push_back(fields("(F10.4)", s.D2CRIT));
   h.push_back(" data printout file");
   h.push_back(" " + s.name + std::string(72 - s.name.size(), ' '));
   append(h, fmt("(' ','stampa serie originale e stimata iprint ',I6)", {s.iprint}));

@@ -16,6 +16,7 @@
 
 namespace {
 
+using tartest::fields;
 using tartest::fmt;
 using testsupport::file_exists;
 using testsupport::read_file;
@@ -63,13 +64,9 @@ std::vector<std::string> header(const Wim& w) {
   h.push_back(" MCIT, NSCART, IMODEL, VARE, NREGP1, NOPXA");
   h.push_back(fmt("(' ',2I8,I3,F10.4,I4,I5)", {w.MCIT, w.NSCART, w.IMODEL, w.VARE, 3, static_cast<int>(w.PXA.size())}));
   h.push_back(" (RXA(I), I =1 , NREGP1)");
-  std::string l = " ";
-  for (double v : w.RXA) l += fmt("(F7.4)", {v});
-  h.push_back(l);
+  h.push_back(fields("(F7.4)", w.RXA));
   h.push_back(" (PXA(I), I =1 , NOPXA)");
-  l = " ";
-  for (double v : w.PXA) l += fmt("(F7.4)", {v});
-  h.push_back(l);
+  h.push_back(fields("(F7.4)", w.PXA));
   h.push_back(" passo, nbox, alph3");
   h.push_back(fmt("(' ',F10.4,I10,F10.4)", {w.passo, w.nbox, w.alph3}));
   h.push_back(" data printout file");

@@ -28,9 +28,12 @@ endfunction()
 
 # suite_tests(LIBS...): every tests/*.cpp of the folder becomes one GoogleTest
 # program (so one unfinished test file never blocks the others), registered
-# with CTest. Tests find the programs in SUITE_BIN_DIR and their fixtures in
+# with CTest (only with SUITE_TESTS). Tests find the programs in SUITE_BIN_DIR and their fixtures in
 # TEST_DATA_DIR.
 function(suite_tests)
+  if(NOT SUITE_TESTS)
+    return()
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   foreach(t IN LISTS tests)

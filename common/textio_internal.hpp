@@ -41,6 +41,11 @@ struct Channel {
   bool in_eof = false;
   long long consumed = 0;       // bytes of the file taken by the records read
   int line = 0;                 // records read
+  // The last READ that ran on past the end of its first line: where it
+  // began, the line and item it went on with (for the reports of later
+  // errors, which a value missing there would cause).
+  int spill_first = 0, spill_line = 0;
+  std::string spill_item;
   // output
   std::string out;
 };

@@ -131,11 +131,30 @@ struct Reader {
   std::string_view names;  // one per item, comma-separated (may be empty)
   int first_line = 0;      // the line where this READ began
 
+  Reader(Channel& c, std::string_view n) : ch(c), names(n) {}
+
+  std::string ran_on_item;  // the first item this READ looked for on a later line
+  int ran_on_line = 0;      // and that line
+
+  void read_list(std::initializer_list<InItem> items) {
+    read_items(items);
+    if (ran_on_line > 0) {  // remembered for the reports of later READs
+      ch.spill_first = first_line;
+      ch.spill_line = ran_on_line;
+      ch.spill_item = ran_on_item;
+    }
+  }
+
   [[noreturn]] void fail(int number, const std::string& msg) {
     std::string m = msg;
     if (first_line > 0 && ch.line > first_line) {
       m += " (the READ of this record began at line " + std::to_string(first_line) + " and ran on to line " +
-           std::to_string(ch.line) + " looking for its values)";
+           std::to_string(ch.line) + " from " + ran_on_item + " on: a value may be missing at line " +
+           std::to_string(first_line) + ")";
+    } else if (ch.spill_first > 0) {
+      m += " (the READ of the record at line " + std::to_string(ch.spill_first) + " took " + ch.spill_item +
+           " from line " + std::to_string(ch.spill_line) + ": a value may be missing at line " +
+           std::to_string(ch.spill_first) + ")";
     }
     io_error(Stmt::READ, number, ch.unit, ch.name, m);
   }
@@ -195,7 +214,7 @@ struct Reader {
     }
   }
 
-  void read_list(std::initializer_list<InItem> items) {
+  void read_items(std::initializer_list<InItem> items) {
     InCursor c(items.begin(), items.end());
     if (!next_line(ch, line)) end_of_file(c);
     first_line = ch.line;
@@ -204,7 +223,9 @@ struct Reader {
     while (!c.done()) {
       while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
       if (pos >= line.size()) {  // a line end separates like a blank
+        if (ran_on_item.empty()) ran_on_item = item(c);
         if (!next_line(ch, line)) end_of_file(c);
+        if (ran_on_line == 0) ran_on_line = ch.line;
         pos = 0;
         continue;
       }
@@ -296,12 +317,12 @@ bool field_value(std::string_view field, int d, float& v) {
 using namespace textio;
 
 void READ(int unit, std::initializer_list<InItem> items) {
-  Reader r{reading(unit, Stmt::READ), {}, {}};
+  Reader r(reading(unit, Stmt::READ), {});
   r.read_list(items);
 }
 
 void READ(int unit, std::initializer_list<InItem> items, std::string_view names) {
-  Reader r{reading(unit, Stmt::READ), {}, names};
+  Reader r(reading(unit, Stmt::READ), names);
   r.read_list(items);
 }
 

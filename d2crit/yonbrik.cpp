@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/control.hpp"
+#include "common/runfiles.hpp"
 #include "common/textio.hpp"
 #include "d2crit/vantik.hpp"
 
@@ -20,17 +21,28 @@ void YONBRIK() {
   double C0 = 0.0, SG = 0.0, ALPHA = 0.0;
 
   common::OPEN(5, "yonbrik.txt");
-  common::READ(5, {p, q, m, NOB});
+  common::READ(5, {p, q, m, NOB}, "p, q, m, NOB");
   check_item("m", m, 1, MAXM);
   check_item("p", p, 0, m - 1);
   check_item("q", q, 0, m - 1);
   check_item("p+q", p + q, 1, m < MAXPQ ? m : MAXPQ);
   common::check_min(5, "1", "NOB", NOB, 1);
-  if (p > 0) common::READ(5, {common::range(PHI, 1, p)});
-  if (q > 0) common::READ(5, {common::range(THETA, 1, q)});
-  common::READ(5, {C0, SG, ALPHA});
+  if (p > 0) common::READ(5, {common::range(PHI, 1, p)}, "PHI");
+  if (q > 0) common::READ(5, {common::range(THETA, 1, q)}, "THETA");
+  common::READ(5, {C0, SG, ALPHA}, "C0, SG, ALPHA");
+  // A level outside (0, 1) has no quantile: the critical value would be
+  // meaningless (negative for ALPHA >= 1).
+  if (!(ALPHA > 0.0 && ALPHA < 1.0)) {
+    const std::string record = std::to_string(2 + (p > 0) + (q > 0));
+    common::reject_control(common::channel_name(5), common::channel_line(5), record, "ALPHA",
+                           common::control_value(ALPHA), "0 < ALPHA < 1");
+  }
   const std::string printout = common::READ_FIELD(5, 70);
+  common::RunFiles files;
+  files.input("control file", "yonbrik.txt");
+  files.output("printout", printout, common::read_at(5));
   common::CLOSE(5);
+  files.check();
 
   common::OPEN(6, printout);
   common::D2Work w(MAXM, MAXPQ);

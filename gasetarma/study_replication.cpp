@@ -92,7 +92,9 @@ double simulate_series(const StudyControl& c, common::SEED2& seed, Vec& e, Vec& 
   // uniform that the normal quantile rejects is discarded and drawn again.
   for (int t = 1; t <= ntot; ++t) e(t) = sd * common::normal_deviate(seed);
   for (int t = 1; t <= c.NM; ++t) x(t) = e(t);
+  common::Computing sim("the simulation of the true model", "time step", "the true model may be explosive");
   for (int t = c.NM + 1; t <= ntot; ++t) {
+    sim.at(t);
     const int r = common::regime2(x(t - c.ND90), c.THRE90);
     const Vec& phi = c.PHI(r);
     const Vec& theta = c.THETA(r);

@@ -11,6 +11,7 @@
 #include "common/stats.hpp"
 #include "common/textio.hpp"
 #include "common/control.hpp"
+#include "common/runfiles.hpp"
 
 namespace {
 
@@ -35,7 +36,7 @@ void GAVREL() {
 
   // 1. Control file, series file.
   common::OPEN(5, "gavrel.txt");
-  common::READ(5, {NOB, NAC, NM, ND, NK, NP, NQ});
+  common::READ(5, {NOB, NAC, NM, ND, NK, NP, NQ}, "NOB, NAC, NM, ND, NK, NP, NQ");
   common::check_range(5, "1", "NOB", NOB, 1, MAXOBS);
   common::check_range(5, "1", "NAC", NAC, 0, MAXAC);
   if (NAC >= NOB)  // the Q statistic at lag NOB would divide by N - k = 0
@@ -51,17 +52,23 @@ void GAVREL() {
                      "max(NM, ND, NP, NQ) <= NOB - 1 = " + std::to_string(NOB - 1) + " (an observation to filter)");
   }
   for (int j = 1; j <= NK; ++j) {
-    common::READ(5, {NPARAR(j), NPARMA(j), C(j)});
-    common::READ(5, {common::column(PHI, j, 1, NP)});
-    common::READ(5, {common::column(THETA, j, 1, NQ)});
+    const std::string jj = "(" + std::to_string(j) + ")";
+    common::READ(5, {NPARAR(j), NPARMA(j), C(j)}, "NPARAR" + jj + ", NPARMA" + jj + ", C" + jj);
+    common::READ(5, {common::column(PHI, j, 1, NP)}, "PHI of regime " + std::to_string(j));
+    common::READ(5, {common::column(THETA, j, 1, NQ)}, "THETA of regime " + std::to_string(j));
   }
-  common::READ(5, {common::range(R, 1, NK - 1)});
+  common::READ(5, {common::range(R, 1, NK - 1)}, "R");
+  common::RunFiles files;
+  files.input("control file", "gavrel.txt");
   const std::string printname = common::READ_FIELD(5, 70);
+  files.output("printout", printname, common::read_at(5));
   const std::string seriesname = common::READ_FIELD(5, 70);
+  files.input("series file", seriesname, common::read_at(5));
   common::CLOSE(5);
+  files.check();
 
   common::OPEN(5, seriesname);
-  for (int t = 1; t <= NOB; ++t) common::READ(5, {Z(t)});
+  for (int t = 1; t <= NOB; ++t) common::READ(5, {Z(t)}, "Z(" + std::to_string(t) + ")");
   common::CLOSE(5);
   common::OPEN(6, printname);
 
@@ -81,6 +88,7 @@ void GAVREL() {
   WRITE(6, "(' ','data printout file')");
   WRITE(6, "(' ',A70)", {printname});
   WRITE(6, "(' ','//')");
+  common::FLUSH_ALL();  // each report block on disk as it ends
 
   // 3. Statistics of the series.
   double YBAR = 0.0, SD = 0.0;
@@ -91,6 +99,7 @@ void GAVREL() {
   WRITE(6, "(' ','Autocorrelation function')");
   WRITE(6, "(' ',7F10.4)", {common::out_range(RHO, 1, NAC + 1)});
   WRITE(6, "(' ','//')");
+  common::FLUSH_ALL();  // each report block on disk as it ends
 
   // 4. Inverse filter: one-step fitted values and residuals.
   NM = std::max({NM, ND, NP, NQ});
@@ -99,27 +108,37 @@ void GAVREL() {
     RES(t) = 0.0;
   }
   int NEFF = 0;
-  for (int t = NM + 1; t <= NOB; ++t) {
-    const int j = common::regime(Z(t - ND), R, NK);  // a value equal to a threshold: lower regime
-    NJ(j) = NJ(j) + 1;
-    NEFF = NEFF + 1;
-    double sar = 0.0;
-    for (int q = 1; q <= NP; ++q) sar = sar + PHI(q, j) * Z(t - q);
-    double sma = 0.0;
-    for (int q = 1; q <= NQ; ++q) sma = sma + THETA(q, j) * RES(t - q);
-    F(t) = C(j) + sar - sma;
-    RES(t) = Z(t) - F(t);
-    SSR(j) = SSR(j) + RES(t) * RES(t);
+  {
+    common::Computing filter("the inverse filter of the model", "time step",
+                             "the model's recursion is explosive on this series (coefficients too large?)");
+    for (int t = NM + 1; t <= NOB; ++t) {
+      filter.at(t);
+      const int j = common::regime(Z(t - ND), R, NK);  // a value equal to a threshold: lower regime
+      NJ(j) = NJ(j) + 1;
+      NEFF = NEFF + 1;
+      double sar = 0.0;
+      for (int q = 1; q <= NP; ++q) sar = sar + PHI(q, j) * Z(t - q);
+      double sma = 0.0;
+      for (int q = 1; q <= NQ; ++q) sma = sma + THETA(q, j) * RES(t - q);
+      F(t) = C(j) + sar - sma;
+      RES(t) = Z(t) - F(t);
+      SSR(j) = SSR(j) + RES(t) * RES(t);
+    }
   }
 
   // 5. Listing.
   const common::Format& line3 = common::format("(3F20.10)");
   for (int t = 1; t <= NOB; ++t) WRITE(6, line3, {Z(t), F(t), RES(t)});
   WRITE(6, "(' ','//')");
+  common::FLUSH_ALL();  // each report block on disk as it ends
 
   // 6. Statistics of the residuals (the leading zeros included).
   double RBAR = 0.0, RSD = 0.0;
-  common::ZCOR(RES.at(1), NOB, NAC, RHOR, GAMR, RBAR, RSD, IEXIT);
+  {
+    common::Computing stats("the statistics of the residuals", nullptr,
+                            "the residuals are too large: the model's recursion is explosive on this series");
+    common::ZCOR(RES.at(1), NOB, NAC, RHOR, GAMR, RBAR, RSD, IEXIT);
+  }
   WRITE(6, "(' ','Residual series res statistics ZCOR : IEXIT ',I5)", {IEXIT});
   WRITE(6, "(' ','Resid. data mean, var, sqm =',3D12.4)", {RBAR, GAMR(1), RSD});
   WRITE(6, "(' ','Autocorrelation function')");
@@ -134,9 +153,13 @@ void GAVREL() {
   // 8. NAIC. A regime that received no observation contributes its penalty
   // only (the limit of n ln(S/n) as n goes to 0 is 0).
   double sum = 0.0;
-  for (int j = 1; j <= NK; ++j) {
-    const double fit = NJ(j) > 0 ? NJ(j) * common::LOG(SSR(j) / NJ(j)) : 0.0;
-    sum = sum + (fit + 2 * (NPARAR(j) + NPARMA(j) + 1));
+  {
+    common::Computing naic("NAIC", "regime", "a regime whose residual sum of squares is zero");
+    for (int j = 1; j <= NK; ++j) {
+      naic.at(j);
+      const double fit = NJ(j) > 0 ? NJ(j) * common::LOG(SSR(j) / NJ(j)) : 0.0;
+      sum = sum + (fit + 2 * (NPARAR(j) + NPARMA(j) + 1));
+    }
   }
   const double NAIC = sum / NEFF;
   WRITE(6, "(' ','NAIC ',F12.6)", {NAIC});

@@ -10,6 +10,7 @@
 #include "common/random.hpp"
 #include "common/textio.hpp"
 #include "common/control.hpp"
+#include "common/runfiles.hpp"
 
 namespace {
 
@@ -35,7 +36,7 @@ void ONDRAFEL() {
 
   // 1. Control file.
   common::OPEN(1, "ondrafel.txt");
-  common::READ(1, {NOB, NSCART, K, K1, ND});
+  common::READ(1, {NOB, NSCART, K, K1, ND}, "NOB, NSCART, K, K1, ND");
   common::check_range(1, "1", "NOB", NOB, 1, MAXTOT);
   common::check_range(1, "1", "NSCART", NSCART, 0, MAXTOT - 1);
   if (NSCART + NOB > MAXTOT)
@@ -44,27 +45,38 @@ void ONDRAFEL() {
   common::check_range(1, "1", "K", K, 1, MAXK);
   if (K1 != K - 1) common::reject(1, "1", "K1", K1, "K1 = K - 1 = " + std::to_string(K - 1));
   common::check_min(1, "1", "ND", ND, 1);
-  if (K1 > 0) common::READ(1, {common::range(R, 1, K1)});
+  if (K1 > 0) common::READ(1, {common::range(R, 1, K1)}, "R");
   for (int j = 1; j <= K; ++j) {
-    common::READ(1, {C(j)});
-    common::READ(1, {NP(j)});
+    const std::string jj = "(" + std::to_string(j) + ")";
+    common::READ(1, {C(j)}, "C" + jj);
+    common::READ(1, {NP(j)}, "NP" + jj);
     common::check_range(1, "NP of regime " + std::to_string(j), "NP(" + std::to_string(j) + ")", NP(j), 0, MAXORD);
-    if (NP(j) > 0) common::READ(1, {common::column(PHI, j, 1, NP(j))});
-    common::READ(1, {NQ(j)});
+    if (NP(j) > 0) common::READ(1, {common::column(PHI, j, 1, NP(j))}, "PHI" + jj);
+    common::READ(1, {NQ(j)}, "NQ" + jj);
     common::check_range(1, "NQ of regime " + std::to_string(j), "NQ(" + std::to_string(j) + ")", NQ(j), 0, MAXORD);
-    if (NQ(j) > 0) common::READ(1, {common::column(THETA, j, 1, NQ(j))});
+    if (NQ(j) > 0) common::READ(1, {common::column(THETA, j, 1, NQ(j))}, "THETA" + jj);
   }
-  common::READ(1, {SIGMA2});
-  common::READ(1, {IX, IY, IZ});
+  common::READ(1, {SIGMA2}, "SIGMA2");
+  common::READ(1, {IX, IY, IZ}, "IX, IY, IZ");
   // Seeds outside the generator's range can leave it stuck at 0 (IX = IY =
   // IZ = 0 gives 0 for ever), and the normal deviate would be redrawn for ever.
   common::check_range(1, "seeds IX, IY, IZ", "IX", IX, common::SEED3_MIN, common::SEED3_MAX);
   common::check_range(1, "seeds IX, IY, IZ", "IY", IY, common::SEED3_MIN, common::SEED3_MAX);
   common::check_range(1, "seeds IX, IY, IZ", "IZ", IZ, common::SEED3_MIN, common::SEED3_MAX);
+  // The names and the run-time format are checked before anything is
+  // written (a format that cannot write the series would otherwise be found
+  // after both pauses, with the series file already cut).
+  common::RunFiles files;
+  files.input("control file", "ondrafel.txt");
   const std::string dataname = common::READ_FIELD(1, 72);
+  files.output("series file", dataname, common::read_at(1));
   const std::string datafmt = common::READ_FIELD(1, 72);
+  const common::Format fmt(datafmt);
+  common::check_format(1, "data format", fmt, common::FormatUse::WriteReal);
   const std::string printname = common::READ_FIELD(1, 72);
+  files.output("printout", printname, common::read_at(1));
   common::CLOSE(1);
+  files.check();
 
   // 2.
   common::WRITE_FREE(common::CONSOLE, {"fine lettura parametri modello SETARMA"});
@@ -116,7 +128,10 @@ void ONDRAFEL() {
   int M = ND;
   for (int j = 1; j <= K; ++j) M = std::max({M, NP(j), NQ(j)});
   for (int t = 1; t <= std::min(M, NTOT); ++t) X(t) = E(t);
+  common::Computing sim("the simulation of the series", "time step",
+                        "the model may not be stationary (its series grows without bound)");
   for (int t = M + 1; t <= NTOT; ++t) {
+    sim.at(t);
     const int j = common::regime(X(t - ND), R, K);  // a value equal to a threshold: lower regime
     double sar = 0.0;
     for (int s = 1; s <= NP(j); ++s) sar = sar + PHI(s, j) * X(t - s);
@@ -129,9 +144,7 @@ void ONDRAFEL() {
   common::WRITE_FREE(common::CONSOLE, {"fine simulazione modello SETARMA"});
   common::PAUSE();
 
-  // 9. The series file, every record written with the run-time format (a text
-  // that is no usable format ends the run at the first record).
-  const common::Format fmt(datafmt);
+  // 9. The series file, every record written with the run-time format.
   common::OPEN(10, dataname);
   common::WRITE_FREE(common::CONSOLE, {"nscar1, ntot ", NSCART + 1, NTOT});
   for (int t = NSCART + 1; t <= NTOT; ++t) WRITE(10, fmt, {X(t)});

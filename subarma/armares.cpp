@@ -28,17 +28,18 @@ long long BINCOEF(int n, int k) {
   return v;
 }
 
-int POLMUL(double c0, const double* A, int p, double& cB, double* B, int& q, double* R, int cap) {
-  if (p < 0 || q < 0 || p + q > cap) return -1;
+int POLMUL(double c0, common::Part<const double> A, int p, double& cB, common::Part<double> B, int& q,
+           common::Part<double> R) {
+  if (p < 0 || q < 0 || p > A.size() || p + q > B.size() || p + q > R.size()) return -1;
   const int n = p + q;
   for (int i = 1; i <= n; ++i) {
     double s = 0.0;
-    if (i <= q) s = s + c0 * B[i - 1];
-    if (i <= p) s = s + cB * A[i - 1];
-    for (int j = std::max(1, i - q); j <= std::min(p, i - 1); ++j) s = s - A[j - 1] * B[i - j - 1];
-    R[i - 1] = s;
+    if (i <= q) s = s + c0 * B(i);
+    if (i <= p) s = s + cB * A(i);
+    for (int j = std::max(1, i - q); j <= std::min(p, i - 1); ++j) s = s - A(j) * B(i - j);
+    R(i) = s;
   }
-  for (int i = 1; i <= n; ++i) B[i - 1] = R[i - 1];
+  for (int i = 1; i <= n; ++i) B(i) = R(i);
   cB = cB * c0;
   q = n;
   return 0;
@@ -57,24 +58,31 @@ int WSPLIT(common::Vec& work, int N, int s[7]) {
   return 0;
 }
 
-int ARMARES(SAMODEL& m, const double* b, int np, double* r, int nr, const double* series, int N,
+ArmaSegments segments(common::Vec& work, int N) {
+  const int s1 = 1, s2 = 2 * N + 2, s3 = 4 * N + 3;
+  auto seg = [&](int from, int n) { return common::part(work, from, from + n - 1); };
+  return {seg(s1, 2 * N + 1), seg(s2, 2 * N + 1), seg(s3, OPCAP),          seg(s3 + OPCAP, OPCAP),
+          seg(s3 + 2 * OPCAP, OPCAP), seg(s3 + 3 * OPCAP, OPCAP), seg(s3 + 4 * OPCAP, OPCAP)};
+}
+
+int ARMARES(SAMODEL& m, common::Part<const double> b, common::Part<double> r, common::Part<const double> series,
             const ArmaSegments& seg, int IBACK, int maxpass) {
   const double BIG = DMACHCON(5);
-  // 1-based views of the segments.
-  auto a = [&](int i) -> double& { return seg.a[i - 1]; };
-  auto w = [&](int i) -> double& { return seg.w[i - 1]; };
-  auto AR = [&](int j) { return seg.ARop[j - 1]; };
-  auto MA = [&](int j) { return seg.MAop[j - 1]; };
-  auto DF = [&](int j) { return seg.DFop[j - 1]; };
+  const int np = b.size(), nr = r.size(), N = series.size();
+  const common::Part<double>& a = seg.a;
+  const common::Part<double>& w = seg.w;
+  const common::Part<double>& AR = seg.ARop;
+  const common::Part<double>& MA = seg.MAop;
+  const common::Part<double>& DF = seg.DFop;
 
   if (nr > N) return -1;
   PARUNPK(m, b, np);
-  for (int i = 0; i < np; ++i)
-    if (std::fabs(b[i]) > BIG) return -1;
+  for (int i = 1; i <= np; ++i)
+    if (std::fabs(b(i)) > BIG) return -1;
   if (m.MAXSPN > OPCAP || m.IARSPN >= N) return -1;
   for (int j = 1; j <= m.MAXSPN; ++j) {
-    seg.ARop[j - 1] = 0.0;
-    seg.MAop[j - 1] = 0.0;
+    AR(j) = 0.0;
+    MA(j) = 0.0;
   }
 
   // Differencing operators.
@@ -82,15 +90,15 @@ int ARMARES(SAMODEL& m, const double* b, int np, double* r, int nr, const double
   for (int i = 1; i <= m.NDIFF; ++i) {
     const int d = m.IDORD(i), s = m.IDLAG(i);
     if (d * s > OPCAP || d < 0 || s < 0) return -1;
-    for (int j = 1; j <= d * s; ++j) seg.block[j - 1] = 0.0;
+    for (int j = 1; j <= d * s; ++j) seg.block(j) = 0.0;
     for (int k = 1; k <= d; ++k)
-      seg.block[k * s - 1] = ((k + 1) % 2 == 0 ? 1.0 : -1.0) * static_cast<double>(BINCOEF(d, k));
+      seg.block(k * s) = ((k + 1) % 2 == 0 ? 1.0 : -1.0) * static_cast<double>(BINCOEF(d, k));
     double cB = 1.0;
     if (POLMUL(1.0, seg.block, d * s, cB, seg.product, nd, seg.DFop) != 0) return -1;
   }
   int ardeg = 0, madeg = 0;
   if (m.NDIFF > 0) {
-    for (int j = 1; j <= nd; ++j) seg.ARop[j - 1] = seg.DFop[j - 1];
+    for (int j = 1; j <= nd; ++j) AR(j) = DF(j);
     ardeg = nd;
   }
   // Blocks.
@@ -100,8 +108,8 @@ int ARMARES(SAMODEL& m, const double* b, int np, double* r, int nr, const double
     if (ne == 0) continue;
     const int L = m.MLAG(k + ne);
     if (L < 1 || L > OPCAP) return -1;
-    for (int j = 1; j <= L; ++j) seg.block[j - 1] = 0.0;
-    for (int e = k + 1; e <= k + ne; ++e) seg.block[m.MLAG(e) - 1] = m.MCOEF(e);
+    for (int j = 1; j <= L; ++j) seg.block(j) = 0.0;
+    for (int e = k + 1; e <= k + ne; ++e) seg.block(m.MLAG(e)) = m.MCOEF(e);
     k += ne;
     double cB = 1.0;
     const int st = blk <= m.NBAR ? POLMUL(1.0, seg.block, L, cB, seg.ARop, ardeg, seg.product)
@@ -109,7 +117,7 @@ int ARMARES(SAMODEL& m, const double* b, int np, double* r, int nr, const double
     if (st != 0) return -1;
   }
 
-  for (int t = 1; t <= N; ++t) w(t) = series[t - 1] - (m.NDIFF > 0 ? 0.0 : m.YMEAN);
+  for (int t = 1; t <= N; ++t) w(t) = series(t) - (m.NDIFF > 0 ? 0.0 : m.YMEAN);
   double c = m.IXTRA != 0 ? m.XTRA : 0.0;
   const int MAXSPN = m.MAXSPN, IARSPN = m.IARSPN, ISTART = m.ISTART;
 
@@ -138,7 +146,7 @@ int ARMARES(SAMODEL& m, const double* b, int np, double* r, int nr, const double
       // Reversal.
       pass = pass + 1;
       if (pass == maxpass) return -1;
-      std::reverse(seg.w, seg.w + n);
+      std::reverse(w.data(), w.data() + n);
       c = -c;
       if (!recursion(n)) return -1;
       // Pass bookkeeping.
@@ -201,24 +209,23 @@ int ARMARES(SAMODEL& m, const double* b, int np, double* r, int nr, const double
       n = last;
     }
   }
-  for (int i = 1; i <= nr; ++i) r[i - 1] = a(N - nr + i);
+  for (int i = 1; i <= nr; ++i) r(i) = a(N - nr + i);
   return 0;
 }
 
-void RESIDFN(void* data, int& status, int nr, int np, const double* b, double* r, common::IVec& /*iwork*/,
-             common::Vec& dwork) {
+void RESIDFN(void* data, int& status, int nr, int /*np*/, common::Part<const double> b, common::Part<double> r,
+             common::IVec& /*iwork*/, common::Vec& dwork) {
   ArmaRecords& rec = *static_cast<ArmaRecords*>(data);
   status = 0;
-  for (int i = 0; i < nr; ++i) r[i] = 0.0;
+  for (int i = 1; i <= nr; ++i) r(i) = 0.0;
   const int N = rec.series->NWSER;
   int s[7];
   if (WSPLIT(dwork, N, s) != 0) {
     status = -1;
     return;
   }
-  const ArmaSegments seg{dwork.at(s[0]), dwork.at(s[1]), dwork.at(s[2]), dwork.at(s[3]),
-                         dwork.at(s[4]), dwork.at(s[5]), dwork.at(s[6])};
-  status = ARMARES(*rec.model, b, np, r, nr, rec.series->WSER.at(1), N, seg, rec.series->IBACK, 101);
+  status = ARMARES(*rec.model, b, r, common::part(rec.series->WSER, 1, N), segments(dwork, N), rec.series->IBACK,
+                   101);
 }
 
 }  // namespace subarma

@@ -30,10 +30,10 @@ inline constexpr int OPCAP = 200;
 // POLMUL: (c0 - sum_{j=1..p} A_j z**j)(cB - sum_{k=1..q} B_k z**k) =
 // c0 cB - sum R_i z**i, i = 1..p+q, R_i = c0 B_i (i <= q) + cB A_i (i <= p)
 // - sum_{j+k=i} A_j B_k, added in that order; then B(1..p+q) = R(1..p+q),
-// cB = cB * c0, q = p + q. A, B, R point to their element 1; B and R hold
-// `cap` places. Returns 0, or -1 when p < 0, q < 0 or p + q > cap (nothing
-// changed).
-int POLMUL(double c0, const double* A, int p, double& cB, double* B, int& q, double* R, int cap = OPCAP);
+// cB = cB * c0, q = p + q. Returns 0, or -1 when p < 0, q < 0, p beyond A
+// or p + q beyond B or R (nothing changed).
+int POLMUL(double c0, common::Part<const double> A, int p, double& cB, common::Part<double> B, int& q,
+           common::Part<double> R);
 
 // WSPLIT: start positions s(1..7) of the segments of RESIDFN's work vector
 // for a series of N values: a (2N+1), w (2N+1), block, product, AR operator,
@@ -43,17 +43,21 @@ int POLMUL(double c0, const double* A, int p, double& cB, double* B, int& q, dou
 inline int wsplit_need(int N) { return 4 * N + 1002; }
 int WSPLIT(common::Vec& work, int N, int s[7]);
 
-// The work segments of ARMARES, each pointing at its element 1.
+// The work segments of ARMARES.
 struct ArmaSegments {
-  double *a, *w, *block, *product, *ARop, *MAop, *DFop;
+  common::Part<double> a, w, block, product, ARop, MAop, DFop;
 };
+// The seven segments of `work` for a series of N values (WSPLIT's positions;
+// the vector must hold 4N + 1002 places).
+ArmaSegments segments(common::Vec& work, int N);
 
-// ARMARES: unpacks b(1..np) into the record as PARUNPK does, builds the
-// operators and filters series(1..N): once (IBACK = 0), or with
+// ARMARES: unpacks b(1..np) (np = b.size()) into the record as PARUNPK
+// does, builds the operators and filters series(1..N): once (IBACK = 0), or with
 // back-forecasting: alternate backward and forward passes, each extending
 // the series by at most N forecasts, until the sum of squares of the
 // observations' residuals of an even pass changes by less than 0.1 % from
-// the previous even pass. r(i) = a(N - nr + i), i = 1..nr. Returns 0, or -1
+// the previous even pass. r(i) = a(N - nr + i), i = 1..nr (nr = r.size()).
+// Returns 0, or -1
 // when: a residual of the observations beyond +-BIG = DMACHCON(5), a sum of
 // squares growing by more than 10 % between even passes, `maxpass` passes
 // without settling, an operator beyond 200 places, a parameter beyond +-BIG,
@@ -62,7 +66,7 @@ struct ArmaSegments {
 // Choices: a model without any lag (MAXSPN = 0) is filtered once in time
 // order whatever IBACK; an AR side of degree 0 stops its forecasts like a
 // model without AR block; an empty block contributes the factor 1.
-int ARMARES(SAMODEL& m, const double* b, int np, double* r, int nr, const double* series, int N,
+int ARMARES(SAMODEL& m, common::Part<const double> b, common::Part<double> r, common::Part<const double> series,
             const ArmaSegments& seg, int IBACK, int maxpass);
 
 // The records RESIDFN reads: handed to MARQFIT as the routine's data.
@@ -74,7 +78,7 @@ struct ArmaRecords {
 // RESIDFN in the residual-routine form of MARQFIT: data is an ArmaRecords.
 // r(1..nr) = 0; WSPLIT of dwork for N = NWSER (status -1 when too short);
 // ARMARES(b, np, r, nr, WSER, NWSER, segments, IBACK, 101).
-void RESIDFN(void* data, int& status, int nr, int np, const double* b, double* r, common::IVec& iwork,
-             common::Vec& dwork);
+void RESIDFN(void* data, int& status, int nr, int np, common::Part<const double> b, common::Part<double> r,
+             common::IVec& iwork, common::Vec& dwork);
 
 }  // namespace subarma

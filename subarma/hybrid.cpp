@@ -113,7 +113,10 @@ void HYBRID(const HybridControls& c, const common::Vec& X, int N, Objective obje
       }
     }
     if (NACC == 1) out.status = stage;
-    T = T <= std::numeric_limits<double>::max() / c.rho ? c.rho * T : std::numeric_limits<double>::infinity();
+    if (c.rho <= 1.0 || T <= std::numeric_limits<double>::max() / c.rho)
+      T = c.rho * T;
+    else
+      T = std::numeric_limits<double>::infinity();
   }
   out.NACC = NACC;
 

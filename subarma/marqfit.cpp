@@ -42,9 +42,9 @@ int GJINV(double* A, int n, double* B, int m, double& det) {
 
 namespace {
 
-double sumsq(const double* r, int nr) {
+double sumsq(common::Part<const double> r) {
   double s = 0.0;
-  for (int k = 0; k < nr; ++k) s = s + r[k] * r[k];
+  for (int k = 1; k <= r.size(); ++k) s = s + r(k) * r(k);
   return s;
 }
 
@@ -86,15 +86,16 @@ MarqOut MARQFIT(const ResidualRoutine& fn, int nr, int np, common::Vec& b, commo
   const bool partest = tolPar > 0.0;
   const bool ssqtest = tolSSQ > 0.0;
 
-  auto eval = [&](const double* bv, double* rv) {
+  auto eval = [&](common::Part<const double> bv, common::Part<double> rv) {
     int st = 0;
     fn(st, nr, np, bv, rv, iwork, dwork);
     ++out.evaluations;
     return st == 0;
   };
-  double* bp = b.data();
-  double* rp = r.data();
-  auto col = [&](int i) { return w.DJAC.data() + static_cast<long>(i - 1) * nr; };
+  const common::Part<double> bp = common::part(b, 1, np), rp = common::part(r, 1, nr);
+  const common::Part<double> trial = common::part(w.TRIAL, 1, np);
+  // Column i of DJAC.
+  auto col = [&](int i) { return common::part(w.DJAC, (i - 1) * nr + 1, i * nr); };
   auto A = [&](int i, int j) -> double& { return w.AMAT.data()[static_cast<long>(j - 1) * np + (i - 1)]; };
   auto C = [&](int i, int j) -> double& { return w.CMAT.data()[static_cast<long>(j - 1) * np + (i - 1)]; };
 
@@ -103,7 +104,7 @@ MarqOut MARQFIT(const ResidualRoutine& fn, int nr, int np, common::Vec& b, commo
     out.status = MARQ_STARTFAIL;
     return out;
   }
-  RSS = sumsq(rp, nr);
+  RSS = sumsq(rp);
   if (np == 0) {
     out.status = MARQ_NOPAR;
     return out;
@@ -120,7 +121,7 @@ MarqOut MARQFIT(const ResidualRoutine& fn, int nr, int np, common::Vec& b, commo
       double d = w.DFRAC(i) * kept;
       if (std::fabs(d) < small) d = fraction;
       int failures = 0;
-      double* ci = col(i);
+      const common::Part<double> ci = col(i);
       for (;;) {
         b(i) = kept + d;
         if (eval(bp, ci)) break;
@@ -132,20 +133,20 @@ MarqOut MARQFIT(const ResidualRoutine& fn, int nr, int np, common::Vec& b, commo
         d = d / 2.0;
       }
       double s = 0.0;
-      for (int k = 0; k < nr; ++k) {
-        ci[k] = rp[k] - ci[k];
-        s = s + ci[k] * rp[k];
+      for (int k = 1; k <= nr; ++k) {
+        ci(k) = rp(k) - ci(k);
+        s = s + ci(k) * rp(k);
       }
       w.G(i) = s / d;
       w.STEP(i) = d;
       b(i) = kept;
     }
     for (int i = 1; i <= np; ++i) {
-      const double* ci = col(i);
+      const common::Part<double> ci = col(i);
       for (int j = 1; j <= i; ++j) {
-        const double* cj = col(j);
+        const common::Part<double> cj = col(j);
         double s = 0.0;
-        for (int k = 0; k < nr; ++k) s = s + ci[k] * cj[k];
+        for (int k = 1; k <= nr; ++k) s = s + ci(k) * cj(k);
         A(i, j) = s / (w.STEP(i) * w.STEP(j));
         A(j, i) = A(i, j);
       }
@@ -189,7 +190,7 @@ MarqOut MARQFIT(const ResidualRoutine& fn, int nr, int np, common::Vec& b, commo
             w.STEP(i) = ok ? xs / w.D(i) : 0.0;
             w.TRIAL(i) = b(i) + w.STEP(i);
           }
-          if (ok) ok = eval(w.TRIAL.data(), rp);
+          if (ok) ok = eval(trial, rp);
           if (!ok) {
             if (++failures > 5) {
               out.status = MARQ_RESIDFAIL;
@@ -198,7 +199,7 @@ MarqOut MARQFIT(const ResidualRoutine& fn, int nr, int np, common::Vec& b, commo
             s = s / 2.0;
             continue;
           }
-          RSSnew = sumsq(rp, nr);
+          RSSnew = sumsq(rp);
           if (RSSnew <= (1.0 + tolSSQ) * RSS) {
             accepted = true;
             break;

@@ -13,15 +13,15 @@
 namespace subarma {
 
 // The residual routine: fn(data, status, nr, np, b, r, integer work, double
-// work). b points to b(1), r to r(1). `data` is whatever the routine needs
+// work), b holding b(1..np) and r r(1..nr). `data` is whatever the routine needs
 // besides its arguments (for RESIDFN the two records of the fit).
 struct ResidualRoutine {
-  using Fn = void (*)(void* data, int& status, int nr, int np, const double* b, double* r, common::IVec& iwork,
-                      common::Vec& dwork);
+  using Fn = void (*)(void* data, int& status, int nr, int np, common::Part<const double> b,
+                      common::Part<double> r, common::IVec& iwork, common::Vec& dwork);
   Fn fn = nullptr;
   void* data = nullptr;
-  void operator()(int& status, int nr, int np, const double* b, double* r, common::IVec& iwork,
-                  common::Vec& dwork) const {
+  void operator()(int& status, int nr, int np, common::Part<const double> b, common::Part<double> r,
+                  common::IVec& iwork, common::Vec& dwork) const {
     fn(data, status, nr, np, b, r, iwork, dwork);
   }
 };

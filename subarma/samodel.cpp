@@ -56,17 +56,17 @@ void PARPACK(SAMODEL& m, common::Vec& BPAR, int& NBPAR, int& NUSE, int N, int IB
   if (m.IXTRA != 0) BPAR(++j) = m.XTRA;
 }
 
-void PARUNPK(SAMODEL& m, const double* BPAR, int NBPAR) {
+void PARUNPK(SAMODEL& m, common::Part<const double> BPAR, int NBPAR) {
   int k = 0;
   if (m.NDIFF == 0) {
-    m.YMEAN = BPAR[0];
+    m.YMEAN = BPAR(1);
     k = 1;
   }
   int n = NBPAR - k;
   if (m.IXTRA != 0) n = n - 1;
   if (n > MAXENT) common::capacity_fail("PARUNPK", "entries", n, MAXENT);
-  for (int j = 1; j <= n; ++j) m.MCOEF(j) = BPAR[k + j - 1];
-  if (m.IXTRA != 0) m.XTRA = BPAR[k + n];
+  for (int j = 1; j <= n; ++j) m.MCOEF(j) = BPAR(k + j);
+  if (m.IXTRA != 0) m.XTRA = BPAR(k + n + 1);
 }
 
 }  // namespace subarma

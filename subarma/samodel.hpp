@@ -67,7 +67,9 @@ void PARPACK(SAMODEL& m, common::Vec& BPAR, int& NBPAR, int& NUSE, int N, int IB
 
 // PARUNPK: BPAR(1..NBPAR) back into YMEAN (when NDIFF is 0), MCOEF and XTRA
 // (when IXTRA is not 0).
-void PARUNPK(SAMODEL& m, const double* BPAR, int NBPAR);
-inline void PARUNPK(SAMODEL& m, const common::Vec& BPAR, int NBPAR) { PARUNPK(m, BPAR.at(1), NBPAR); }
+void PARUNPK(SAMODEL& m, common::Part<const double> BPAR, int NBPAR);
+inline void PARUNPK(SAMODEL& m, const common::Vec& BPAR, int NBPAR) {
+  PARUNPK(m, common::part(BPAR, 1, NBPAR), NBPAR);
+}
 
 }  // namespace subarma

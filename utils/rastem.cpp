@@ -5,6 +5,7 @@
 
 #include "common/array.hpp"
 #include "common/control.hpp"
+#include "common/runfiles.hpp"
 #include "common/textio.hpp"
 
 namespace {
@@ -18,16 +19,22 @@ void RASTEM() {
   common::FVec V(MAXREPL, 0.0f);
 
   common::OPEN(5, "rastem.txt");
-  common::READ(5, {nrepl, c});
+  common::READ(5, {nrepl, c}, "nrepl, c");
   // nrepl = 0 leaves no value to count (the percentage would be 0/0), and
   // beyond 1000 the values would not fit in V: both rejected here.
   common::check_range(5, "1", "nrepl", nrepl, 1, MAXREPL);
+  common::RunFiles files;
+  files.input("control file", "rastem.txt");
   const std::string datafile = common::READ_FIELD(5, 70);
+  files.input("data file", datafile, common::read_at(5));
   const std::string fmttext = common::READ_FIELD(5, 70);
-  const std::string outfile = common::READ_FIELD(5, 70);
-  common::CLOSE(5);
-
   const common::Format fmt(fmttext);
+  common::check_format(5, "data format", fmt, common::FormatUse::ReadReal);
+  const std::string outfile = common::READ_FIELD(5, 70);
+  files.output("output file", outfile, common::read_at(5));
+  common::CLOSE(5);
+  files.check();
+
   common::OPEN(10, datafile);
   for (int b = 1; b <= nrepl; ++b) V(b) = common::READ_FMT_REAL(10, fmt);
   common::CLOSE(10);

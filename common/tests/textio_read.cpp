@@ -221,7 +221,8 @@ TEST(FreeFormReadDeath, ErrorReports) {
   EXPECT_EXIT(run5(),
       testing::ExitedWithCode(1),
       "^\nrun-time error F6502: READ\\(.*letters.txt\\)\n- integer expected for item 4, found 'abc' at line 2 column "
-      "5 \\(the READ of this record began at line 1 and ran on to line 2 looking for its values\\)\n$");
+      "5 \\(the READ of this record began at line 1 and ran on to line 2 from item 2 on: a value may be missing at "
+      "line 1\\)\n$");
   std::string real_in_int = make("realint.txt", "2.5\n");
   auto run6 = [&] {
         OPEN(36, real_in_int);

@@ -147,7 +147,12 @@ TEST(ReadReportsDeath, ItemNamesAndTheLineWhereTheRecordBegan) {
       // Record 1 lacks its third value: the READ runs on into record 2.
       {"short record", "5 3\n-0.5\n",
        "- integer expected for item 3 \\(K\\), found '-0.5' at line 2 column 1 \\(the READ of this record began at "
-       "line 1 and ran on to line 2 looking for its values\\)\n$"},
+       "line 1 and ran on to line 2 from item 3 \\(K\\) on: a value may be missing at line 1\\)\n$"},
+      // A record short of a value takes it from the next line; the READ that
+      // then fails says where the value may be missing.
+      {"earlier record short", "5 3 2\n1.5 2.5\nx\n",
+       "- real expected for item 1 \\(X\\), found 'x' at line 3 column 1 \\(the READ of the record at line 1 "
+       "took item 4 \\(PHI\\(1\\)\\) from line 2: a value may be missing at line 1\\)\n$"},
       {"end of file", "5 3\n",
        "- end of file: item 3 \\(K\\) of 5 expected \\(after line 1\\)\n$"},
       {"range element", "5 3 2 1.5 x\n",
@@ -165,6 +170,8 @@ TEST(ReadReportsDeath, ItemNamesAndTheLineWhereTheRecordBegan) {
       int n = 0, m = 0, k = 0;
       Vec phi(2, 0.0);
       READ(45, {n, m, k, range(phi, 1, 2)}, "N, M, K, PHI");
+      double x = 0;
+      READ(45, {x}, "X");
     };
     EXPECT_EXIT(body(), testing::ExitedWithCode(1), c.expect);
   }

@@ -197,29 +197,35 @@ TEST(Ondrafel, ControlValuesBeyondTheCapacitiesAreRejected) {
   }
 }
 
-// The run-time format is used as given: one that cannot write the series'
-// values ends the run at the first record, after both pauses, with the
-// report of that WRITE.
+// A run-time format that cannot write the series' values is found as soon
+// as it is read: the run ends with the READ report naming its line, before
+// the first pause, with nothing written (an old series file kept as it was).
 TEST(Ondrafel, AFormatThatCannotBeUsedIsReported) {
   const std::string base = read_file(kData + "/ondrafel_tie.txt");
   const std::pair<std::string, std::string> cases[] = {
-      {"(F10.4", "F6603: WRITE(series.txt)"},      // no closing parenthesis
-      {"(F10.4,Q7)", "F6603: WRITE(series.txt)"},  // no such descriptor
-      {"(I5)", "F6602: WRITE(series.txt)"},        // an integer field for a real
-      {"('no field')", "F6604: WRITE(series.txt)"},
+      {"(F10.4", "format (F10.4 cannot be used: ')' expected at the end of the text"},
+      {"(F10.4,Q7)", "format (F10.4,Q7) cannot be used: an edit descriptor"},
+      {"(I5)", "format (I5) cannot write the real value: its first data item I5 is not Fw.d, Ew.d or Dw.d"},
+      {"('no field')", "format ('no field') has no data item for the value"},
+      {"(F16.99)", "format (F16.99) cannot write any value: F16.99 is too narrow for 99 decimals"},
   };
-  for (const auto& [fmt, report] : cases) {
+  for (const auto& [fmt, why] : cases) {
     SCOPED_TRACE(fmt);
     std::string control = base;
     control.replace(control.find("(F10.4)"), 7, fmt);
     const std::string dir = scratch_dir("ondrafel-fmt");
     write_file(dir + "/ondrafel.txt", control);
+    write_file(dir + "/series.txt", "old series\r\n");
     const auto r = run_in(dir, "ondrafel", "\n\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("run-time error " + report), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("fine simulazione"), std::string::npos);
-    EXPECT_EQ(r.out.find("Stop - Program terminated."), std::string::npos);
-    EXPECT_EQ(read_file(dir + "/series.txt"), "");
+    const int line = static_cast<int>(records(control).size()) - 1;
+    EXPECT_NE(r.err.find("run-time error F6603: READ(ondrafel.txt)\n- line " + std::to_string(line) +
+                         ", item data format: " + why),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(file_exists(dir + "/ondrafel.out"));
+    EXPECT_EQ(read_file(dir + "/series.txt"), "old series\r\n");
   }
 }
 
@@ -233,6 +239,9 @@ TEST(Ondrafel, ExplosiveModelEndsWithTheOverflowReport) {
   const auto r = run_in(dir, "ondrafel", "\n\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("run-time error M6104: MATH"), std::string::npos) << r.err;
+  // The report names the step and the likely cause.
+  EXPECT_NE(r.err.find("- floating-point error: overflow in the simulation of the series, time step "), std::string::npos);
+  EXPECT_NE(r.err.find(": the model may not be stationary (its series grows without bound)\n"), std::string::npos);
   EXPECT_NE(r.out.find("fine lettura"), std::string::npos);
   EXPECT_EQ(r.out.find("fine simulazione"), std::string::npos);
   const auto printout = records(read_file(dir + "/ondrafel.out"));

@@ -25,31 +25,41 @@ TEST(Bincoef, Table) {
   for (const C& c : cases) EXPECT_EQ(subarma::BINCOEF(c.n, c.k), c.v) << c.n << " " << c.k;
 }
 
+Vec vec(std::vector<double> v) {
+  Vec x(static_cast<int>(v.size()), 0.0);
+  for (std::size_t i = 0; i < v.size(); ++i) x(static_cast<int>(i) + 1) = v[i];
+  return x;
+}
+common::Part<double> all(Vec& v) { return common::part(v, 1, v.hi()); }
+common::Part<const double> all(const Vec& v) { return common::part(v, 1, v.hi()); }
+
 TEST(Polmul, ProductReplacesB) {
   // (1 - 0.5 z)(1 - 0.3 z) = 1 - 0.8 z + 0.15 z**2: R = (0.8, -0.15).
-  double A[1] = {0.5}, B[4] = {0.3, 0, 0, 0}, R[4] = {};
+  const Vec A = vec({0.5});
+  Vec B = vec({0.3, 0, 0, 0}), R(4, 0.0);
   double cB = 1.0;
   int q = 1;
-  ASSERT_EQ(subarma::POLMUL(1.0, A, 1, cB, B, q, R), 0);
+  ASSERT_EQ(subarma::POLMUL(1.0, all(A), 1, cB, all(B), q, all(R)), 0);
   EXPECT_EQ(q, 2);
-  EXPECT_DOUBLE_EQ(B[0], 0.8);
-  EXPECT_DOUBLE_EQ(B[1], -0.15);
-  EXPECT_DOUBLE_EQ(R[1], -0.15);
-  // (2 - z**2)(3 - z) = 6 - 2z - 3z**2 + z**3: R = (2*1, 3*1 + ... ) by the
-  // rule: R1 = c0 B1 = 2, R2 = cB A2 = 3, R3 = -A2 B1 = -1; cB = 6.
-  double A2[2] = {0, 1}, B2[4] = {1, 0, 0, 0}, R2[4] = {};
+  EXPECT_DOUBLE_EQ(B(1), 0.8);
+  EXPECT_DOUBLE_EQ(B(2), -0.15);
+  EXPECT_DOUBLE_EQ(R(2), -0.15);
+  // (2 - z**2)(3 - z): by the rule R1 = c0 B1 = 2, R2 = cB A2 = 3,
+  // R3 = -A2 B1 = -1 (6 - 2z - 3z**2 + z**3 = 6 - sum R_i z**i); cB = 6.
+  const Vec A2 = vec({0, 1});
+  Vec B2 = vec({1, 0, 0, 0}), R2(4, 0.0);
   cB = 3.0;
   q = 1;
-  ASSERT_EQ(subarma::POLMUL(2.0, A2, 2, cB, B2, q, R2), 0);
+  ASSERT_EQ(subarma::POLMUL(2.0, all(A2), 2, cB, all(B2), q, all(R2)), 0);
   EXPECT_EQ(q, 3);
   EXPECT_EQ(cB, 6.0);
-  EXPECT_EQ(B2[0], 2.0);
-  EXPECT_EQ(B2[1], 3.0);
-  EXPECT_EQ(B2[2], -1.0);
+  EXPECT_EQ(B2(1), 2.0);
+  EXPECT_EQ(B2(2), 3.0);
+  EXPECT_EQ(B2(3), -1.0);
   q = -1;
-  EXPECT_EQ(subarma::POLMUL(1.0, A, 1, cB, B, q, R), -1);
-  q = 200;
-  EXPECT_EQ(subarma::POLMUL(1.0, A, 1, cB, B, q, R), -1);  // beyond the segment
+  EXPECT_EQ(subarma::POLMUL(1.0, all(A), 1, cB, all(B), q, all(R)), -1);
+  q = 4;
+  EXPECT_EQ(subarma::POLMUL(1.0, all(A), 1, cB, all(B), q, all(R)), -1);  // beyond B and R
 }
 
 TEST(Wsplit, CapacityAndSegments) {
@@ -83,9 +93,18 @@ struct Segs {
   explicit Segs(int N) : work(10000, 0.0) {
     int s[7];
     EXPECT_EQ(subarma::WSPLIT(work, N, s), 0);
-    seg = {work.at(s[0]), work.at(s[1]), work.at(s[2]), work.at(s[3]), work.at(s[4]), work.at(s[5]), work.at(s[6])};
+    seg = subarma::segments(work, N);
+    EXPECT_EQ(seg.w.data(), work.at(s[1]));
+    EXPECT_EQ(seg.DFop.data(), work.at(s[6]));
   }
 };
+
+// ARMARES on std::vector series and residuals.
+int armares(SAMODEL& m, const Vec& BPAR, int NBPAR, std::vector<double>& r, const std::vector<double>& x,
+            const Segs& s, int IBACK) {
+  return subarma::ARMARES(m, common::part(BPAR, 1, NBPAR), common::Part<double>(r.data(), static_cast<int>(r.size())),
+                          common::Part<const double>(x.data(), static_cast<int>(x.size())), s.seg, IBACK, 101);
+}
 
 // A model of one AR block (lags ar) and one MA block (lags ma), packed.
 SAMODEL model(std::vector<int> ar, std::vector<double> phi, std::vector<int> ma, std::vector<double> th,
@@ -128,7 +147,7 @@ TEST(Armares, Ar1WithoutBackForecasting) {
   BPAR(1) = 0.0;  // YMEAN = 0
   Segs s(N);
   std::vector<double> r(N);
-  ASSERT_EQ(subarma::ARMARES(m, BPAR.at(1), NBPAR, r.data(), N, x.data(), N, s.seg, 0, 101), 0);
+  ASSERT_EQ(armares(m, BPAR, NBPAR, r, x, s, 0), 0);
   EXPECT_EQ(r[0], 0.0);
   for (int t = 2; t <= N; ++t) EXPECT_EQ(r[t - 1], x[t - 1] - 0.5 * x[t - 2]) << t;
 }
@@ -152,10 +171,10 @@ TEST(Armares, DifferencingEntersTheArOperator) {
   subarma::PARPACK(m, BPAR, NBPAR, NUSE, N, 0, NDF);
   Segs s(N);
   std::vector<double> r(N);
-  ASSERT_EQ(subarma::ARMARES(m, BPAR.at(1), NBPAR, r.data(), N, x.data(), N, s.seg, 0, 101), 0);
-  EXPECT_EQ(s.seg.DFop[0], 1.0);
-  EXPECT_DOUBLE_EQ(s.seg.ARop[0], 1.4);
-  EXPECT_DOUBLE_EQ(s.seg.ARop[1], -0.4);
+  ASSERT_EQ(armares(m, BPAR, NBPAR, r, x, s, 0), 0);
+  EXPECT_EQ(s.seg.DFop(1), 1.0);
+  EXPECT_DOUBLE_EQ(s.seg.ARop(1), 1.4);
+  EXPECT_DOUBLE_EQ(s.seg.ARop(2), -0.4);
   // No mean removed: a(t) = x(t) - 1.4 x(t-1) + 0.4 x(t-2) from t = 3.
   for (int t = 3; t <= N; ++t) EXPECT_NEAR(r[t - 1], x[t - 1] - 1.4 * x[t - 2] + 0.4 * x[t - 3], 1e-14);
 }
@@ -277,7 +296,7 @@ TEST(Residfn, BackForecastingMatchesThePlainComputation) {
     common::IVec iw(10, 0);
     std::vector<double> r(N);
     int status = 7;
-    subarma::RESIDFN(&rec, status, N, NBPAR, BPAR.at(1), r.data(), iw, work);
+    subarma::RESIDFN(&rec, status, N, NBPAR, common::part(BPAR, 1, NBPAR), common::Part<double>(r.data(), N), iw, work);
     ASSERT_EQ(status, 0);
     // Expanded operators of single blocks are the blocks themselves.
     std::vector<double> AR(c.ar.back(), 0.0), MA(c.ma.back(), 0.0);
@@ -300,27 +319,27 @@ TEST(Armares, Guards) {
     x[10] = -1.0e20;
     SAMODEL m = model({1}, {0.5}, {1}, {0.3}, BPAR, NBPAR, N, 1);
     Segs s(N);
-    EXPECT_EQ(subarma::ARMARES(m, BPAR.at(1), NBPAR, r.data(), N, x.data(), N, s.seg, 1, 101), -1);
+    EXPECT_EQ(armares(m, BPAR, NBPAR, r, x, s, 1), -1);
     x[10] = 1.0e20;
-    EXPECT_EQ(subarma::ARMARES(m, BPAR.at(1), NBPAR, r.data(), N, x.data(), N, s.seg, 1, 101), -1);
+    EXPECT_EQ(armares(m, BPAR, NBPAR, r, x, s, 1), -1);
     x = test_series(N);
   }
   {  // An explosive MA part never overflows: the recursion stops at HUGE.
     SAMODEL m = model({1}, {0.5}, {1}, {1.0e10}, BPAR, NBPAR, N, 0);
     Segs s(N);
-    EXPECT_EQ(subarma::ARMARES(m, BPAR.at(1), NBPAR, r.data(), N, x.data(), N, s.seg, 0, 101), -1);
+    EXPECT_EQ(armares(m, BPAR, NBPAR, r, x, s, 0), -1);
   }
   {  // An empty AR block (IARSPN = 0 with NBAR = 1) does not divide by zero.
     SAMODEL m = model({}, {}, {1}, {0.4}, BPAR, NBPAR, N, 1);
     EXPECT_EQ(m.IARSPN, 0);
     Segs s(N);
-    EXPECT_EQ(subarma::ARMARES(m, BPAR.at(1), NBPAR, r.data(), N, x.data(), N, s.seg, 1, 101), 0);
+    EXPECT_EQ(armares(m, BPAR, NBPAR, r, x, s, 1), 0);
   }
   {  // No lag at all: filtered once in time order, a(t) = w(t) - c.
     SAMODEL m = model({}, {}, {}, {}, BPAR, NBPAR, N, 1);
     BPAR(1) = 1.0;
     Segs s(N);
-    ASSERT_EQ(subarma::ARMARES(m, BPAR.at(1), NBPAR, r.data(), N, x.data(), N, s.seg, 1, 101), 0);
+    ASSERT_EQ(armares(m, BPAR, NBPAR, r, x, s, 1), 0);
     for (int t = 0; t < N; ++t) EXPECT_EQ(r[t], x[t] - 1.0);
   }
   {  // A work vector too short for the series: RESIDFN status -1, r = 0.
@@ -333,7 +352,8 @@ TEST(Armares, Guards) {
     common::IVec iw(10, 0);
     std::vector<double> rr(5, 9.0);
     int status = 0;
-    subarma::RESIDFN(&rec, status, 5, NBPAR, BPAR.at(1), rr.data(), iw, work);
+    subarma::RESIDFN(&rec, status, 5, NBPAR, common::part(BPAR, 1, NBPAR), common::Part<double>(rr.data(), 5), iw,
+                     work);
     EXPECT_EQ(status, -1);
     EXPECT_EQ(rr[0], 0.0);
   }

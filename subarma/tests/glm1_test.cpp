@@ -32,9 +32,10 @@ struct Recorder {
   std::vector<double> first;
   int calls = 0;
 };
-void recording(void* d, int& status, int nr, int np, const double* b, double* r, common::IVec& iw, Vec& dw) {
+void recording(void* d, int& status, int nr, int np, common::Part<const double> b, common::Part<double> r,
+               common::IVec& iw, Vec& dw) {
   auto& R = *static_cast<Recorder*>(d);
-  if (R.calls++ == 0) R.first.assign(b, b + np);
+  if (R.calls++ == 0) R.first.assign(b.data(), b.data() + np);
   subarma::RESIDFN(&R.rec, status, nr, np, b, r, iw, dw);
 }
 

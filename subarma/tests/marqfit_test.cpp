@@ -21,28 +21,32 @@ struct Problem {
   std::vector<double> x, y;
 };
 
-void rosenbrock(void* d, int& status, int, int, const double* b, double* r, common::IVec&, Vec&) {
+void rosenbrock(void* d, int& status, int, int, common::Part<const double> b, common::Part<double> r,
+                common::IVec&, Vec&) {
   auto& p = *static_cast<Problem*>(d);
   status = (p.fail_from >= 0 && p.calls >= p.fail_from) ? 1 : 0;
   ++p.calls;
-  r[0] = 10.0 * (b[1] - b[0] * b[0]);
-  r[1] = 1.0 - b[0];
+  r(1) = 10.0 * (b(2) - b(1) * b(1));
+  r(2) = 1.0 - b(1);
 }
 
 // y = b1 exp(b2 x)
-void exponential(void* d, int& status, int nr, int, const double* b, double* r, common::IVec&, Vec&) {
+void exponential(void* d, int& status, int nr, int, common::Part<const double> b, common::Part<double> r,
+                 common::IVec&, Vec&) {
   auto& p = *static_cast<Problem*>(d);
   ++p.calls;
   status = 0;
-  for (int k = 0; k < nr; ++k) r[k] = p.y[k] - b[0] * std::exp(b[1] * p.x[k]);
+  for (int k = 1; k <= nr; ++k) r(k) = p.y[k - 1] - b(1) * std::exp(b(2) * p.x[k - 1]);
 }
 
-// y = b1 + b2 x
-void line(void* d, int& status, int nr, int, const double* b, double* r, common::IVec&, Vec&) {
+// y = b1 + b2 x (a parameter not passed is 0)
+void line(void* d, int& status, int nr, int np, common::Part<const double> b, common::Part<double> r, common::IVec&,
+          Vec&) {
   auto& p = *static_cast<Problem*>(d);
   ++p.calls;
   status = (p.fail_from >= 0 && p.calls > p.fail_from) ? -1 : 0;
-  for (int k = 0; k < nr; ++k) r[k] = p.y[k] - b[0] - b[1] * p.x[k];
+  const double b1 = np >= 1 ? b(1) : 0.0, b2 = np >= 2 ? b(2) : 0.0;
+  for (int k = 1; k <= nr; ++k) r(k) = p.y[k - 1] - b1 - b2 * p.x[k - 1];
 }
 
 struct Rig {

@@ -1,0 +1,139 @@
+// The control files "lorvanth.txt" and "kestovar.txt": reading record by
+// record, each value checked as soon as its record is read.
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "common/control.hpp"
+#include "common/textio.hpp"
+#include "subsetar/study.hpp"
+
+namespace subsetar {
+
+namespace {
+
+const int U = CONTROL_UNIT;
+
+std::string idx(const std::string& name, int i) { return name + "(" + std::to_string(i) + ")"; }
+std::string idx(const std::string& name, int i, int j) {
+  return name + "(" + std::to_string(i) + "," + std::to_string(j) + ")";
+}
+
+// lo <= v <= hi, the limit explained by `why` when given.
+void check(const std::string& record, const std::string& name, long long v, long long lo, long long hi,
+           const std::string& why = "") {
+  if (v >= lo && v <= hi) return;
+  common::reject(U, record, name, v, common::range_limit(name, lo, hi) + (why.empty() ? "" : " (" + why + ")"));
+}
+
+// A real value against `limit`.
+[[noreturn]] void reject_real(const std::string& record, const std::string& name, double v, const std::string& limit) {
+  common::reject_control(common::channel_name(U), common::channel_line(U), record, name, common::control_value(v),
+                         limit);
+}
+
+// Thresholds that do not decrease: R(j) >= R(j-1) for j = first+1..last.
+void check_order(const std::string& record, const std::string& name, const common::Vec& R, int first, int last) {
+  for (int j = first + 1; j <= last; ++j)
+    if (R(j) < R(j - 1))
+      reject_real(record, idx(name, j), R(j),
+                  idx(name, j) + " >= " + idx(name, j - 1) + " = " + common::control_value(R(j - 1)) +
+                      " (thresholds in increasing order)");
+}
+
+// A list of n integers into v(1..n) (n = 0 still takes its line).
+void read_ints(common::IVec& v, int n) { common::READ(U, {common::range(v, 1, n)}); }
+
+}  // namespace
+
+void read_control(const StudyOptions& o, StudyControl& c) {
+  using common::READ;
+  common::OPEN(U, o.control_file);
+
+  // record 1
+  READ(U, {c.NOB, c.NSCART, c.NAC, c.MSPAN, c.NM, c.NDYP, c.NHK, c.NHP});
+  check("1", "NSCART", c.NSCART, 0, MAXSERIES - 2);
+  check("1", "NOB", c.NOB, 2, MAXSERIES - c.NSCART, "NSCART + NOB <= 5500");
+  check("1", "NAC", c.NAC, 0, MAXNAC);
+  check("1", "NM", c.NM, 1, c.NOB - c.NAC - 1, "NOB - NM > NAC");
+  check("1", "NDYP", c.NDYP, 1, MAXCELL);
+  check("1", "NHK", c.NHK, 1, MAXCELL);
+  check("1", "NHP", c.NHP, o.search ? 1 : 0, std::min(MAXLAG, c.NOB - 1));
+  if (o.search) {
+    // Every delay 1..NDYP and lag 1..NHP is used by the search.
+    check("1", "NDYP", c.NDYP, 1, c.NM, "every delay 1..NDYP is used: NDYP <= NM");
+    check("1", "NHP", c.NHP, 1, c.NM, "every lag 1..NHP is used: NHP <= NM");
+  }
+
+  // records 2, 3
+  READ(U, {c.NHHQ});
+  check("2", "NHHQ", c.NHHQ, 0, MAXNHHQ);
+  read_ints(c.LAGQ, c.NHHQ);
+  for (int q = 1; q <= c.NHHQ; ++q) check("3", idx("LAGQ", q), c.LAGQ(q), 1, c.NAC, "LAGQ <= NAC");
+
+  // records 4 .. 7
+  READ(U, {c.unused1, c.unused2, c.unused3});
+  READ(U, {c.nrepl});
+  READ(U, {c.alpha});
+  if (!(c.alpha > 0.0 && c.alpha < 1.0))
+    reject_real("6", "alpha", c.alpha, "0 < alpha < 1");
+  READ(U, {c.IPRT});
+
+  // records 8 .. 10
+  c.printout = common::READ_FIELD(U, 72);
+  c.qvalues = common::READ_FIELD(U, 72);
+  c.qqvalues = common::READ_FIELD(U, 72);
+
+  // the true model
+  READ(U, {c.ND90, c.NREG90});
+  check("11", "ND90", c.ND90, 1, c.NM, "ND90 <= NM");
+  check("11", "NREG90", c.NREG90, 1, MAXREG);
+  common::READ(U, {common::range(c.R90, 1, c.NREG90 + 1)});
+  check_order("12", "R90", c.R90, 1, c.NREG90 + 1);
+  common::IVec lags(MAXLAG, 0);
+  common::Vec coef(MAXLAG, 0.0);
+  for (int j = 1; j <= c.NREG90; ++j) {
+    const std::string where = " of true regime " + std::to_string(j);
+    READ(U, {c.NP90(j)});
+    check("NP90" + where, idx("NP90", j), c.NP90(j), 0, MAXLAG);
+    read_ints(lags, c.NP90(j));
+    for (int i = 1; i <= c.NP90(j); ++i) {
+      check("LAG90" + where, idx("LAG90", j, i), lags(i), 1, c.NM, "lags <= NM");
+      c.LAG90(j, i) = lags(i);
+    }
+    common::READ(U, {common::range(coef, 1, c.NP90(j))});
+    for (int i = 1; i <= c.NP90(j); ++i) c.COEF90(j, i) = coef(i);
+  }
+
+  if (!o.search) {
+    // the model list
+    READ(U, {c.NMOD});
+    check("NMOD", "NMOD", c.NMOD, 0, MAXMOD);
+    const int maxlag = std::min(MAXLAG, c.NM);
+    for (int s = 1; s <= c.NMOD; ++s) {
+      const std::string where = " of listed model " + std::to_string(s);
+      SsetModel& m = c.models(s);
+      READ(U, {m.ND, m.K});
+      check("delay and K" + where, "delay", m.ND, 1, std::min(c.NDYP, c.NM), "delay <= NDYP and delay <= NM");
+      check("delay and K" + where, "K", m.K, 1, c.NHK, "K <= NHK");
+      common::READ(U, {common::range(m.R, 1, m.K + 1)});
+      check_order("thresholds" + where, "R", m.R, 2, m.K);
+      for (int j = 1; j <= m.K; ++j) {
+        const std::string rw = where + ", regime " + std::to_string(j);
+        READ(U, {m.nxxp(j)});
+        check("nxxp" + rw, idx("nxxp", j), m.nxxp(j), 0, c.NHP, "at most NHP lags per regime");
+        read_ints(lags, m.nxxp(j));
+        for (int i = 1; i <= m.nxxp(j); ++i) {
+          check("lags" + rw, idx("LAGS", j, i), lags(i), 1, maxlag, "lags 1..5 and at most NM");
+          m.LAGS(j, i) = lags(i);
+        }
+      }
+    }
+  } else {
+    READ(U, {c.ISEVEN, c.CHC});
+    common::check_min(U, "ISEVEN, CHC", "ISEVEN", c.ISEVEN, 1);
+  }
+  common::CLOSE(U);
+}
+
+}  // namespace subsetar

@@ -1,0 +1,122 @@
+// Printout of the subset SETAR studies: the header and the summary by
+// selection cell.
+#include "common/textio.hpp"
+#include "subsetar/study.hpp"
+
+namespace subsetar {
+
+using common::out_range;
+using common::WRITE;
+
+const StudyOptions LORVANTH{
+    "lorvanth.txt",
+    "(' ','lorvanth (mainpgm) February 2004',/,' ','estimate the input list of k-regimes subset Setar')", false};
+const StudyOptions KESTOVAR{
+    "kestovar.txt",
+    "(' ','kestovar (mainpgm) February 2004',/,' ','estimate 2-regimes subset Setar by least squares search')",
+    true};
+
+void write_header(const StudyOptions& o, const StudyControl& c) {
+  const int u = PRINT_UNIT;
+  WRITE(u, o.banner);
+  WRITE(u, "(' ','number of replications nrepl = ',I10)", {c.nrepl});
+  WRITE(u, "(' ','NOB,NSCART,NAC,MSPAN,NM,NDYP,NHK,NHP= ',/,' ',I10,7I5)",
+        {c.NOB, c.NSCART, c.NAC, c.MSPAN, c.NM, c.NDYP, c.NHK, c.NHP});
+  WRITE(u, "(' ','Lag for Q computation NHHQ ',I5)", {c.NHHQ});
+  WRITE(u, "(' ',10I5)", {out_range(c.LAGQ, 1, c.NHHQ)});
+  WRITE(u, "(' ','livello di significat. dei test alpha = ',F10.4)", {c.alpha});
+  WRITE(u, "(' ','data printout file')");
+  WRITE(u, "(' ',A72)", {c.printout});
+  WRITE(u, "(' ','data file for storing Ljung-Box test Q values')");
+  WRITE(u, "(' ',A72)", {c.qvalues});
+  WRITE(u, "(' ','data file for storing Li-McLeod test QQ values')");
+  WRITE(u, "(' ',A72)", {c.qqvalues});
+  WRITE(u, "(' ','TRUE MODEL : ND90,NREG90 ',2I5)", {c.ND90, c.NREG90});
+  WRITE(u, "(' ','THRESHOLD PARAMETERS ')");
+  WRITE(u, "(' ',7F10.4)", {out_range(c.R90, 1, c.NREG90 + 1)});
+  common::IVec lags(MAXLAG, 0);
+  common::Vec coef(MAXLAG, 0.0);
+  for (int j = 1; j <= c.NREG90; ++j) {
+    WRITE(u, "(' ','REGIME ',I5,5X,'AR LAGS AND COEFFICIENTS ',I5)", {j, c.NP90(j)});
+    for (int i = 1; i <= c.NP90(j); ++i) {
+      lags(i) = c.LAG90(j, i);
+      coef(i) = c.COEF90(j, i);
+    }
+    WRITE(u, "(' ',14I5)", {out_range(lags, 1, c.NP90(j))});
+    WRITE(u, "(' ',7F10.4)", {out_range(coef, 1, c.NP90(j))});
+  }
+  if (o.search) WRITE(u, "(' ','ISEVEN,CHC',I5,F10.4)", {c.ISEVEN, c.CHC});
+  WRITE(u, "(' ','//')");
+}
+
+namespace {
+
+// The lag lines of regime j under every order p chosen for it: the
+// coefficients' mean-se pairs, or (kestovar's second pass) their standard
+// errors'.
+void write_lags(const StudyControl& c, const CellTally& T, int j, const char* fmt,
+                const common::Array1<common::Array2<common::MeanSe>>& tally, bool with_order_line) {
+  const int u = PRINT_UNIT;
+  for (int p = 1; p <= c.NHP; ++p) {
+    const double np = T.ORDCNT(j, p);
+    if (!(np > 0.0)) continue;
+    if (with_order_line) WRITE(u, "(' ','p = ',I5,5X,'times for regime ',5F5.0)", {p, np});
+    for (int L = 1; L <= c.NHP; ++L) {
+      const double m = T.LAGCNT(p)(j, L);
+      if (!(m > 0.0)) continue;
+      const common::MeanSePair ms = tally(p)(j, L).pair(m);
+      WRITE(u, fmt, {L, m, ms.mean, ms.se});
+    }
+  }
+}
+
+void write_cell(const StudyOptions& o, const StudyControl& c, const CellTally& T, int d, int k) {
+  const int u = PRINT_UNIT;
+  const double n = T.CELLN;
+  WRITE(u, "(' ',/,' ','D  ',I5,5X,'K ',I5,5X,'occurs ',5F5.0)", {d, k, n});
+  if (n > 0.0) {
+    for (int v = 1; v <= k + 1; ++v) {
+      const common::MeanSePair thr = T.THR(v).pair(n);
+      WRITE(u, "(' ','threshold(mean,se)',5X,2F12.4)", {thr.mean, thr.se});
+    }
+    for (int j = 1; j <= k; ++j) {
+      const common::MeanSePair nj = T.NJ(j).pair(n), s2 = T.S2(j).pair(n), con = T.CON(j).pair(n);
+      WRITE(u, "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','res. sum of squares (m,se)',5X,2F12.4)",
+            {j, nj.mean, nj.se, s2.mean, s2.se});
+      WRITE(u, "(' ','CONSTANT : mean,se ',2F12.4)", {con.mean, con.se});
+      if (!o.search) {
+        write_lags(c, T, j, "(' ','lag ',I5,'occurs ',F5.0,'mean,se ',2F12.4)", T.LAG, true);
+      } else {
+        write_lags(c, T, j, "(' ','lag ',I5,' occurs ',F5.0,' mean,se ',2F12.4)", T.LAG, true);
+        write_lags(c, T, j, "(' ','lag ',I5,' occurs ',F5.0,' SE: mean,se ',2F12.4)", T.SE, false);
+      }
+    }
+    const common::MeanSePair obs = T.OBSVAR.pair(n), res = T.RESVAR.pair(n), naic = T.NAIC.pair(n);
+    WRITE(u, "(' ','observation variance (mean,se)',2F14.4)", {obs.mean, obs.se});
+    WRITE(u, "(' ','residual variance (mean,se)',2F14.4)", {res.mean, res.se});
+    WRITE(u, "(' ','             NAIC (mean,se)',2F14.4)", {naic.mean, naic.se});
+    for (int q = 1; q <= c.NHHQ; ++q) {
+      const common::MeanSePair qp = T.Q(q).pair(n);
+      WRITE(u, "(' ','Lag ',I5,5X,'Q (m,se)',2F14.4,5X,'rejects ',F5.0,' times')",
+            {c.LAGQ(q), qp.mean, qp.se, T.QREJ(q)});
+    }
+    const common::MeanSePair qq = T.QQ.pair(n);
+    WRITE(u, "(' ','Test QQ (mean,se)',2F14.4,5X,'rejects ',F5.0,' times')", {qq.mean, qq.se, T.QQREJ});
+  }
+  WRITE(u, "(' ','/')");
+}
+
+}  // namespace
+
+void write_summary(const StudyOptions& o, const StudyControl& c, const Tallies& t) {
+  // KESTOVAR fits two regimes only: its rows k = 1, 2 (k = 1 never occurs).
+  const int kmax = o.search ? 2 : c.NHK;
+  for (int d = 1; d <= c.NDYP; ++d)
+    for (int k = 1; k <= kmax; ++k) write_cell(o, c, t.cell(d, k), d, k);
+  // Replications without a selected model belong to no cell; counted here so
+  // that the cells' counts and this line add up to nrepl.
+  if (t.NOSEL > 0)
+    WRITE(PRINT_UNIT, "(' ','replications without a selected model (in no cell) ',I10)", {t.NOSEL});
+}
+
+}  // namespace subsetar

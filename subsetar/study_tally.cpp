@@ -1,0 +1,65 @@
+// Tallies of the subset SETAR studies by selection cell (delay, number of
+// regimes) and the result records of the true cell.
+#include "common/result_records.hpp"
+#include "subsetar/study.hpp"
+
+namespace subsetar {
+
+CellTally::CellTally() {
+  for (int p = 1; p <= MAXLAG; ++p) {
+    LAGCNT(p).resize(MAXREG, MAXLAG, 0.0);
+    LAG(p).resize(MAXREG, MAXLAG);
+    SE(p).resize(MAXREG, MAXLAG);
+  }
+}
+
+void Tallies::clear() {
+  for (int d = 1; d <= MAXCELL; ++d)
+    for (int k = 1; k <= MAXCELL; ++k) cell(d, k) = CellTally();
+  NOSEL = 0;
+}
+
+void tally_replication(const StudyOptions& o, const StudyControl& c, const SeriesStats& s, const Selected& sel,
+                       const ResidualStats& r, Tallies& t) {
+  if (!sel.valid) {
+    ++t.NOSEL;
+    return;
+  }
+  const SsetModel& m = sel.m;
+  const SsetFit& f = sel.f;
+  const int d = m.ND, k = m.K;
+  CellTally& T = t.cell(d, k);
+  T.CELLN += 1.0;
+  for (int v = 1; v <= k + 1; ++v) T.THR(v).add(m.R(v));
+  for (int j = 1; j <= k; ++j) {
+    T.NJ(j).add(f.NJ(j));
+    T.S2(j).add(f.S2(j));
+    T.CON(j).add(f.SCOEF(j, 1));
+    const int p = m.nxxp(j);
+    if (p == 0) continue;
+    T.ORDCNT(j, p) += 1.0;
+    // The lags in their listed order; tallied apart by the regime's order.
+    for (int i = 1; i <= p; ++i) {
+      const int L = m.LAGS(j, i);
+      T.LAGCNT(p)(j, L) += 1.0;
+      T.LAG(p)(j, L).add(f.SCOEF(j, i + 1));
+      if (o.search) T.SE(p)(j, L).add(f.SCSE(j, i + 1));
+    }
+  }
+  T.OBSVAR.add(s.var);
+  T.RESVAR.add(sel.RESVAR);
+  T.NAIC.add(f.NAIC);
+  for (int q = 1; q <= c.NHHQ; ++q) {
+    T.Q(q).add(r.Q(q));
+    T.QREJ(q) += r.IJQ(q);
+  }
+  T.QQ.add(r.QQ);
+  T.QQREJ += r.IJQQ;
+
+  if (d == c.ND90 && k == c.NREG90) {
+    common::write_result_record(QVAL_UNIT, r.Q, 1, c.NHHQ);
+    common::write_result_record(QQVAL_UNIT, r.QQ);
+  }
+}
+
+}  // namespace subsetar

@@ -1,0 +1,181 @@
+// End-to-end tests of lorvanth: the example; every printout line of a small
+// study (header, series blocks, SSETFIT blocks, test blocks, summary)
+// against the formats filled with values computed here by the independent
+// model of study_rig.hpp; the result files; two runs identical; the
+// replications without a selected model; the rejection of bad control values.
+#include <gtest/gtest.h>
+
+#include "study_expect.hpp"
+
+namespace {
+
+using namespace expectation;
+using testsupport::records;
+
+// lorvanth's selection: every listed model, outer thresholds replaced, the
+// first smallest NAIC; SSETFIT's blocks when IPRT = 1.
+Expected expect_lorvanth(const rig::Ctl& c) {
+  return expect(c, [&](const rig::Series& S, const rig::Acf&, double mn, double mx, rig::Model& m,
+                       std::vector<double>& R, rig::Fit& f, std::vector<std::string>& L) {
+    double best = common::HUGE;
+    bool found = false;
+    for (const rig::Model& cand : c.models) {
+      std::vector<double> r = cand.R;
+      r.front() = mn - common::TINY;
+      r.back() = mx;
+      const rig::Fit g = rig::fit(S.x, c.NOB, c.NM, c.NHP, cand, r);
+      if (c.IPRT == 1) ssetfit_blocks(cand, r, g, L);
+      if (g.ok && g.naic < best) {
+        best = g.naic;
+        m = cand;
+        R = r;
+        f = g;
+        found = true;
+      }
+    }
+    return found;
+  });
+}
+
+rig::Ctl small_study() {
+  rig::Ctl c;
+  c.nrepl = 4;
+  c.models = {
+      {1, 2, {-9, 0, 9}, {{1}, {2}}},            // the true model
+      {2, 2, {-9, 0.2, 9}, {{1, 2}, {1}}},
+      {1, 1, {-9, 9}, {{1}}},
+      {1, 2, {-9, 100, 9}, {{1}, {1}}},          // regime 2 empty: fails
+      {1, 2, {-9, -0.3, 9}, {{}, {1, 2}}},       // intercept only in regime 1
+  };
+  return c;
+}
+
+TEST(LorvanthStudy, EveryLineAgainstAnIndependentComputation) {
+  for (int iprt : {2, 1, 0}) {
+    rig::Ctl c = small_study();
+    c.IPRT = iprt;
+    const Expected E = expect_lorvanth(c);
+    const RunOut o = run("lorvanth_small_" + std::to_string(iprt), c, "lorvanth");
+    ASSERT_EQ(o.r.status, 0) << o.r.err;
+    std::string console;
+    for (int i = 1; i <= c.nrepl; ++i) console += common::free_text({i}).substr(1) + "\n";
+    EXPECT_EQ(o.r.out, console + "Stop - Program terminated.\n");
+    SCOPED_TRACE("IPRT = " + std::to_string(iprt));
+    expect_lines(o.out, E.lines);
+    EXPECT_EQ(o.q, E.qrecords);
+    EXPECT_EQ(o.qq, E.qqrecords);
+  }
+}
+
+// Two listed models that split the rows alike (their thresholds lie in the
+// same gap between threshold values) have equal NAIC: the one listed first
+// is selected, as its printed threshold shows.
+TEST(LorvanthStudy, EqualCriteriaKeepTheModelListedFirst) {
+  rig::Ctl c;
+  c.nrepl = 1;
+  common::SEED2 seed;
+  common::SEEDSET(seed, 531919, 531977);
+  const rig::Series S = rig::simulate(c, seed);
+  std::vector<double> z;
+  for (int t = c.NM + 1; t <= c.NOB; ++t) z.push_back(S.x[t - 1]);
+  std::sort(z.begin(), z.end());
+  // the widest gap in the middle half
+  std::size_t at = z.size() / 4;
+  for (std::size_t i = z.size() / 4; i < 3 * z.size() / 4; ++i)
+    if (z[i + 1] - z[i] > z[at + 1] - z[at]) at = i;
+  const double a = z[at] + 0.25 * (z[at + 1] - z[at]), b = z[at] + 0.75 * (z[at + 1] - z[at]);
+  ASSERT_GT(b - a, 0.001);
+  for (bool a_first : {true, false}) {
+    const rig::Model A{1, 2, {-9, a, 9}, {{1}, {2}}}, B{1, 2, {-9, b, 9}, {{1}, {2}}};
+    c.models = a_first ? std::vector<rig::Model>{A, B} : std::vector<rig::Model>{B, A};
+    const Expected E = expect_lorvanth(c);
+    const RunOut o = run("lorvanth_tie", c, "lorvanth");
+    ASSERT_EQ(o.r.status, 0) << o.r.err;
+    expect_lines(o.out, E.lines);
+    const std::string want = fmt("(' ','threshold(mean,se)',5X,2F12.4)", {a_first ? a : b, 0.0});
+    EXPECT_NE(std::find(o.out.begin(), o.out.end(), want), o.out.end()) << want;
+  }
+}
+
+// No listed model, or every listed model failing (an interior threshold
+// above the series maximum leaves a regime empty): no replication is
+// tallied or written, and the summary counts them.
+TEST(LorvanthStudy, ReplicationsWithoutASelectedModelAreCountedApart) {
+  const std::vector<std::vector<rig::Model>> lists = {
+      {},
+      {{1, 2, {-9, 100, 9}, {{1}, {1}}}, {2, 2, {-9, -100, 9}, {{1}, {2}}}},
+  };
+  for (const auto& list : lists) {
+    rig::Ctl c;
+    c.nrepl = 3;
+    c.IPRT = 2;
+    c.models = list;
+    const Expected E = expect_lorvanth(c);
+    ASSERT_EQ(E.nosel, 3);
+    const RunOut o = run("lorvanth_nosel", c, "lorvanth");
+    ASSERT_EQ(o.r.status, 0) << o.r.err;
+    expect_lines(o.out, E.lines);
+    EXPECT_EQ(o.out.back(), " replications without a selected model (in no cell)          3");
+    EXPECT_TRUE(o.q.empty());
+    EXPECT_TRUE(o.qq.empty());
+  }
+  // A failing replication between good ones leaves nothing of the earlier
+  // selection: the cells hold exactly the good replications.
+  rig::Ctl c;
+  c.nrepl = 6;
+  c.models = {{1, 2, {-9, 0.9, 9}, {{1, 2}, {2}}}};  // regime 2 can be too small for its lags
+  const Expected E = expect_lorvanth(c);
+  const RunOut o = run("lorvanth_some", c, "lorvanth");
+  ASSERT_EQ(o.r.status, 0) << o.r.err;
+  expect_lines(o.out, E.lines);
+}
+
+// The bundled example: runs, the true model is chosen most of the time, the
+// result files hold one record per replication of the true cell, two runs
+// give the same bytes.
+TEST(LorvanthExample, RunsAndRepeats) { check_example("lorvanth", 150); }  // of 200
+
+TEST(LorvanthBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
+  rig::Ctl c;
+  c.NHK = 3;
+  c.models = {{1, 2, {-9, 0, 9}, {{1}, {2}}}};
+  const std::string control = rig::control_text(c);
+  // Lines: 1 record 1, 2 NHHQ, 3 LAGQ, 4 unused, 5 nrepl, 6 alpha, 7 IPRT,
+  // 8-10 names, 11 ND90 NREG90, 12 R90, 13-15 true regime 1, 16-18 regime 2,
+  // 19 NMOD, 20 delay K, 21 thresholds, 22 nxxp(1), 23 lags, 24 nxxp(2), 25 lags.
+  const Bad cases[] = {
+      {"NSCART + NOB beyond 5500", 1, "5400 200 6 4 3 2 3 2", "1", "NOB"},
+      {"NAC beyond 35", 1, "60 20 36 4 3 2 3 2", "1", "NAC"},
+      {"NOB - NM not above NAC", 1, "60 20 6 4 54 2 3 2", "1", "NM"},
+      {"NHP beyond 5", 1, "60 20 6 4 3 2 3 6", "1", "NHP"},
+      {"NHHQ beyond 36", 2, "37", "2", "NHHQ"},
+      {"LAGQ 0", 3, "0 6", "3", "LAGQ(1)"},
+      {"LAGQ above NAC", 3, "4 7", "3", "LAGQ(2)"},
+      {"alpha 0", 6, "0", "6", "alpha"},
+      {"alpha 1", 6, "1.0", "6", "alpha"},
+      {"NREG90 beyond 5", 11, "1 6", "11", "NREG90"},
+      {"ND90 above NM", 11, "4 2", "11", "ND90"},
+      {"true thresholds out of order", 12, "-50 60 50", "12", "R90(3)"},
+      {"more than 5 true lags", 13, "6", "NP90 of true regime 1", "NP90(1)"},
+      {"true lag above NM", 14, "4", "LAG90 of true regime 1", "LAG90(1,1)"},
+      {"NMOD beyond 49", 19, "50", "NMOD", "NMOD"},
+      {"listed K above NHK", 20, "1 4", "delay and K of listed model 1", "K"},
+      {"listed delay above NDYP", 20, "3 2", "delay and K of listed model 1", "delay"},
+      {"more lags than NHP", 22, "3", "nxxp of listed model 1, regime 1", "nxxp(1)"},
+      {"listed lag 0", 23, "0", "lags of listed model 1, regime 1", "LAGS(1,1)"},
+      {"listed lag above NM", 25, "4", "lags of listed model 1, regime 2", "LAGS(2,1)"},
+  };
+  for (const Bad& b : cases) expect_rejected("lorvanth", control, b);
+
+  // Interior thresholds of a listed model out of order.
+  rig::Ctl d = c;
+  d.models = {{1, 3, {-9, 0.5, 0.2, 9}, {{1}, {1}, {1}}}};
+  expect_rejected("lorvanth", rig::control_text(d), {"listed thresholds out of order", 21, "-9 0.5 0.2 9", "thresholds of listed model 1", "R(3)"});
+  // More than 5 lags in a listed regime with NHP = 5.
+  d.models = {{1, 3, {-9, 0.2, 0.5, 9}, {{1}, {1}, {1}}}};
+  d.NHP = 5;
+  d.NM = 5;
+  expect_rejected("lorvanth", rig::control_text(d), {"six lags", 1 + 21, "6", "nxxp of listed model 1, regime 1", "nxxp(1)"});
+}
+
+}  // namespace

@@ -21,6 +21,7 @@ inline constexpr double CORDAVEX_A = static_cast<double>(0.4f);  // 0.4000000059
 inline constexpr double CORDAVEX_B = static_cast<double>(0.8f);  // 0.800000011920929
 inline constexpr int CORDAVEX_BURN = 500;
 inline constexpr int CMAXREG = 5, CMAXORD = 3, CMAXLAG = 7;  // cells, regimes, orders, lags
+inline constexpr int CORDAVEX_COEF_POSITIONS = 13;           // positions of a COEF row
 
 // One replication's series: NOB + 500 innovations from `seed` (a uniform the
 // normal quantile rejects is drawn again), y(t) = e(t) for t <= NM, then the

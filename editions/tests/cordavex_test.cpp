@@ -191,6 +191,21 @@ TEST(CordavexRun, OneReplicationHasZeroStandardErrors) {
   for (std::size_t j = L.size() - 4; j < L.size() - 1; ++j) EXPECT_EQ(L[j].substr(L[j].size() - 14), "         .0000") << L[j];
 }
 
+TEST(CordavexRun, OneRegimeFitsStillReadTheSecondRegimesCoefficients) {
+  // NK = 1: every fit has one regime; the squared error reads COEF(2,2) and
+  // COEF(2,3), which hold 0 (the table has 5 rows whatever NK is), so it is
+  // at least 0.4**2 + 0.4**2.
+  const ProgRun run = run_cordavex("cordavex-nk1", control_text("150 12 15 1 2 2", "20 0.6 0.05 5 0.02", 2));
+  ASSERT_EQ(run.r.status, 0) << run.r.err;
+  int seen = 0;
+  for (const auto& l : run.L)
+    if (l.rfind(" average cumulated param.s mean square error", 0) == 0) {
+      ++seen;
+      EXPECT_GE(std::atof(l.substr(44).c_str()), 0.32) << l;
+    }
+  EXPECT_GE(seen, 1);
+}
+
 TEST(CordavexRun, GeneticAlgorithmGivingUpIsCountedInNoCell) {
   // A tiny fitness scale: every fitness underflows, the genetic algorithm
   // gives up in its first delay and leaves no model; delay 0 is never
@@ -240,6 +255,13 @@ TEST(CordavexBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) 
                                                    "10 0.8 0.1\n1234 5678 9012\n4\nsmall.out\n");
   EXPECT_EQ(r.r.status, 1);
   EXPECT_NE(r.r.err.find("item NP = 4 is outside its limit 0 <= NP <= 3"), std::string::npos) << r.r.err;
+  // Delays beyond NM - 1 would make the fit read threshold values before
+  // the first observation.
+  const ProgRun d = run_cordavex("cordavex-bad-ndyp", "150 12 6 2 3 2\n1 1\n1 1 1 1 1 1\n20 0.6 0.05 10 0.02\n"
+                                                      "10 0.8 0.1\n1234 5678 9012\n4\nsmall.out\n");
+  EXPECT_EQ(d.r.status, 1);
+  EXPECT_NE(d.r.err.find("item NDYP = 3 is outside its limit NDYP <= NM - 1 = 2"), std::string::npos) << d.r.err;
+  EXPECT_FALSE(testsupport::file_exists(d.dir + "/small.out"));
 }
 
 }  // namespace

@@ -382,6 +382,17 @@ TEST(DuvelintBadInput, ShortOrMissingSeriesFileOrANonNumberStopBeforeThePrintout
     EXPECT_NE(run.r.err.find(cs.where), std::string::npos) << run.r.err;
     EXPECT_FALSE(testsupport::file_exists(run.dir + "/small.out"));
   }
+  // A printout that names the series file (or the control file) is refused
+  // before anything is opened for writing: both inputs stay as they were.
+  for (const char* name : {"series.txt", "./duvelint.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string c2 = replace_line(control, 8, name);
+    const ProgRun run = run_duvelint("duvelint-names", c2, read(kSeries), name);
+    EXPECT_EQ(run.r.status, 1);
+    EXPECT_NE(run.r.err.find("run-time error F6404: OPEN("), std::string::npos) << run.r.err;
+    EXPECT_EQ(read(run.dir + "/series.txt"), read(kSeries));
+    EXPECT_EQ(read(run.dir + "/duvelint.txt"), c2);
+  }
   // No series file at all.
   const std::string dir = testsupport::scratch_dir("duvelint-noseries");
   testsupport::write_file(dir + "/duvelint.txt", control);

@@ -70,6 +70,7 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
   if (c.NOBS > NG) common::capacity_fail("WEXOR", "NOBS (beyond NGENE)", c.NOBS, NG);
   if (c.NK > ORD.hi()) common::capacity_fail("WEXOR", "NK", c.NK, ORD.hi());
   if (c.NK > MAXREG) common::capacity_fail("WEXOR", "NK", c.NK, MAXREG);
+  if (c.ND < 0) common::limits_fail("WEXOR", "ND", c.ND, 0, NG);
   if (ed.pooled && S == nullptr) common::program_fault("GATHRSRCH: no statistics tables lent to FITPOOL");
 
   // 1. Clear.

@@ -448,6 +448,17 @@ TEST(Fenmoro, BadControlValuesAreRejectedBeforeAnyOutput) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("item NREGP1"), std::string::npos) << r.err;
   }
+  // A printout named like the control file is refused before anything is
+  // written: the control file stays as it was.
+  {
+    Study s;
+    s.name = "fenmoro.txt";
+    std::string dir;
+    const auto r = run("fenmoro-samefile", s, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("F6404"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir + "/fenmoro.txt"), s.control());
+  }
   // A short control file ends with the text layer's end-of-file error.
   {
     const std::string dir = scratch_dir("fenmoro-short");

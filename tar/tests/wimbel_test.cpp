@@ -289,6 +289,17 @@ TEST(Wimbel, BadControlValuesAreRejectedBeforeAnyOutput) {
   }
 }
 
+TEST(Wimbel, APrintoutNamedLikeAResultFileIsRefused) {
+  Wim w;
+  w.name = "trimmed.txt";
+  std::string dir;
+  const auto r = run("wimbel-samefile", w, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("F6404"), std::string::npos) << r.err;
+  EXPECT_FALSE(file_exists(dir + "/trimmed.txt"));
+  EXPECT_FALSE(file_exists(dir + "/variance.txt"));
+}
+
 TEST(Wimbel, BundledExampleFindsTheThresholdMostOfTheTime) {
   const std::string dir = scratch_dir("wimbel-example");
   testsupport::copy_file(std::string(EXAMPLES_DIR) + "/wimbel/wimbel.txt", dir + "/wimbel.txt");

@@ -34,12 +34,16 @@ double RANDCOMB2(SEED2& seed) {
 // RANDCOMB3 is defined inline in the header.
 
 // RANDLCG: Lewis, Goodman and Miller's minimal standard generator
-// (multiplier 16807, modulus 2**31 - 1) in double-precision arithmetic; the
-// product is below 2**46, so it and the remainder are exact.
+// (multiplier 16807, modulus 2**31 - 1), described in double-precision
+// arithmetic: X = remainder of ISEED*16807.0 by 2147483647.0. The product is
+// below 2**46 in magnitude, so it and that remainder are exact integers, and
+// the 64-bit integer product and remainder (truncating, the sign of the
+// dividend, as fmod) give the same X at a fraction of fmod's cost: the
+// genetic threshold search draws it about a million times per run.
 void RANDLCG(std::int32_t& ISEED, double& U) {
-  const double X = std::fmod(static_cast<double>(ISEED) * 16807.0, 2147483647.0);
+  const std::int64_t X = static_cast<std::int64_t>(ISEED) * 16807 % 2147483647;
   ISEED = static_cast<std::int32_t>(X);
-  U = X / 2147483647.0;
+  U = static_cast<double>(X) / 2147483647.0;
 }
 
 // NORMQUANT: Applied Statistics algorithm AS 241 (Wichura 1988), PPND16,

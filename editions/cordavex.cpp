@@ -23,6 +23,7 @@ void CORDAVEX() {
   auto c = std::make_unique<EditionControl>();
   read_edition_control("cordavex.txt", Edition::Cordavex, *c);
   validate_edition_control(*c, Edition::Cordavex);
+  check_edition_files(*c, Edition::Cordavex);
   common::OPEN(PRINT_UNIT, c->printout);
   write_cordavex_header(*c);
 
@@ -31,6 +32,9 @@ void CORDAVEX() {
   // The fitness edition of one pass with two criteria and the coefficient
   // table; the genetic algorithm with the simpler mask mutation, silent.
   w->size(*c, gasetarma::SINGLE_PASS_FIT, gasetarma::PRUDEK_SIMPLE_MASK);
+  // The coefficient table of 5 regimes by 13 positions: the squared error
+  // reads COEF(2,2), COEF(2,3) and COEF(1,2) whatever NK, NP and NQ are.
+  w->est.size(CMAXREG, CORDAVEX_COEF_POSITIONS);
   const int ntot = c->NOB + CORDAVEX_BURN;
   common::Vec e(ntot, 0.0), y(ntot, 0.0), Z(c->NOB, 0.0);
 
@@ -46,11 +50,12 @@ void CORDAVEX() {
     // delay and left an all-zero chromosome (delay 0): no cell.
     int ifault = 0;
     w->fit(w->IBESTALL, S, 0, ifault);
-    if (ifault != 0) {
+    if (ifault == 0)
+      cordavex_tally(w->fr, w->est.COEF, m.SSQL / static_cast<double>(c->NOB - c->NM), w->pout.ITLAST, *t);
+    else
       ++t->NOMODEL;
-      continue;
-    }
-    cordavex_tally(w->fr, w->est.COEF, m.SSQL / static_cast<double>(c->NOB - c->NM), w->pout.ITLAST, *t);
+    // A run stopped later keeps every line written so far.
+    common::FLUSH_ALL();
   }
   write_cordavex_summary(*c, *t);
   common::CLOSE(PRINT_UNIT);

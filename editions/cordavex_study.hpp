@@ -10,6 +10,7 @@
 #pragma once
 
 #include "common/array.hpp"
+#include "common/lag_tally.hpp"
 #include "common/meanse.hpp"
 #include "common/random.hpp"
 #include "editions/edition_control.hpp"
@@ -21,6 +22,7 @@ inline constexpr double CORDAVEX_A = static_cast<double>(0.4f);  // 0.4000000059
 inline constexpr double CORDAVEX_B = static_cast<double>(0.8f);  // 0.800000011920929
 inline constexpr int CORDAVEX_BURN = 500;
 inline constexpr int CMAXREG = 5, CMAXORD = 3, CMAXLAG = 7;  // cells, regimes, orders, lags
+inline constexpr int CORDAVEX_COEF_POSITIONS = 13;           // positions of a COEF row
 
 // One replication's series: NOB + 500 innovations from `seed` (a uniform the
 // normal quantile rejects is drawn again), y(t) = e(t) for t <= NM, then the
@@ -45,12 +47,8 @@ double cordavex_mse(const common::Mat& COEF);
 struct CordavexCell {
   double CELLN = 0.0;
   double MSESUM = 0.0;
-  common::Mat ORDAR{CMAXREG, CMAXORD}, ORDMA{CMAXREG, CMAXORD};  // ORDCNT (r, order)
-  // LAGCNT and the coefficient sums by order p: (p)(r, lag)
-  common::Array1<common::Mat> LAGCNTAR{CMAXORD}, LAGCNTMA{CMAXORD};
-  common::Array1<common::Array2<common::MeanSe>> LAGAR{CMAXORD}, LAGMA{CMAXORD};
+  common::LagTable AR{CMAXREG, CMAXORD, CMAXLAG}, MA{CMAXREG, CMAXORD, CMAXLAG};  // orders and lags
   common::Array1<common::MeanSe> NJ{CMAXREG}, THR{CMAXREG};
-  CordavexCell();
 };
 
 struct CordavexTallies {

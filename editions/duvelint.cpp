@@ -34,6 +34,7 @@ void DUVELINT() {
   auto c = std::make_unique<EditionControl>();
   read_edition_control("duvelint.txt", Edition::Duvelint, *c);
   validate_edition_control(*c, Edition::Duvelint);
+  check_edition_files(*c, Edition::Duvelint);
 
   common::Vec Z(c->NOB, 0.0);
   read_series_file(c->series, c->NOB, Z);

@@ -5,55 +5,20 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <string>
 
 #include "common/control.hpp"
 #include "common/random.hpp"
+#include "common/runfiles.hpp"
 #include "common/textio.hpp"
+#include "gasetarma/chromosome.hpp"
+#include "gasetarma/study_estimator.hpp"
 
 namespace editions {
 
 namespace {
 
 int clamp_int(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
-
-std::string value_text(long long v) { return std::to_string(v); }
-std::string value_text(int v) { return std::to_string(v); }
-std::string value_text(double v) {
-  char b[40];
-  std::snprintf(b, sizeof b, "%.15g", v);
-  return b;
-}
-
-// The first failed check of a control file: where, which item, its value,
-// the limit.
-class Checks {
- public:
-  explicit Checks(const EditionControl& c) : c_(c) {}
-  bool found() const { return !text_.empty(); }
-  const std::string& text() const { return text_; }
-
-  template <class T>
-  void fail(int rec, const std::string& item, T value, const std::string& limit) {
-    if (found()) return;
-    text_ = "control file " + c_.file + ", line " + std::to_string(c_.line(rec)) + ", record " +
-            std::to_string(rec) + ": item " + item + " = " + value_text(value) + " is outside its limit " + limit;
-  }
-  void range(int rec, const std::string& item, long long v, long long lo, long long hi) {
-    if (v < lo || v > hi) fail(rec, item, v, std::to_string(lo) + " <= " + item + " <= " + std::to_string(hi));
-  }
-  void at_least(int rec, const std::string& item, long long v, long long lo) {
-    if (v < lo) fail(rec, item, v, item + " >= " + std::to_string(lo));
-  }
-  void probability(int rec, const std::string& item, double v) {
-    if (!(v >= 0.0 && v <= 1.0)) fail(rec, item, v, "0 <= " + item + " <= 1");
-  }
-
- private:
-  const EditionControl& c_;
-  std::string text_;
-};
 
 }  // namespace
 
@@ -79,98 +44,111 @@ void read_edition_control(const std::string& name, Edition ed, EditionControl& c
   else
     c.series = common::READ_FIELD(u, 72);
   c.line(7) = common::channel_line(u);
+  c.at7 = common::read_at(u);
   c.printout = common::READ_FIELD(u, 72);
   c.line(8) = common::channel_line(u);
+  c.at8 = common::read_at(u);
   common::CLOSE(u);
 
   c.NBIT = clamp_int(static_cast<long long>(c.NBIT1) + c.NBIT2);
   c.NX = clamp_int(static_cast<long long>(c.NP) + c.NQ + c.IARMAX + 1);
   c.NM = clamp_int(static_cast<long long>(std::max(c.NPLAG, c.NQLAG)) + c.IARMAX + 1);
-  c.MCHRO = clamp_int((static_cast<long long>(c.NBIT2) * (static_cast<long long>(c.NP) + c.NQ) + 2LL * c.NBIT1) *
-                          c.NK +
-                      c.NOB - 2LL * c.MSPAN + c.NBIT1 + c.NBIT2);
+  c.MCHRO = clamp_int(gasetarma::chromosome_capacity(gasetarma::estimator_items(c).layout));
 }
 
 std::string edition_control_error(const EditionControl& c, Edition ed) {
   const EditionCaps& cap = ed == Edition::Cordavex ? CORDAVEX_CAPS : DUVELINT_CAPS;
-  Checks k(c);
+  common::ControlChecks p(c.file);
+  // Values of record `r` are checked next.
+  auto rec = [&](int r) -> common::ControlChecks& { return p.at(c.line(r), std::to_string(r)); };
+  auto probability = [&](int r, const std::string& item, double v) {
+    if (!(v >= 0.0 && v <= 1.0)) rec(r).fail(item, v, "0 <= " + item + " <= 1");
+  };
   // record 1
-  k.range(1, "NOB", c.NOB, 1, cap.maxnob);
-  if (cap.maxnac > 0) k.range(1, "NAC", c.NAC, 0, cap.maxnac);
-  k.at_least(1, "MSPAN", c.MSPAN, 1);
-  k.range(1, "NK", c.NK, 1, cap.maxnk);
-  k.range(1, "NDYP", c.NDYP, 1, cap.maxndyp);
+  rec(1).range("NOB", c.NOB, 1, cap.maxnob);
+  if (cap.maxnac > 0) rec(1).range("NAC", c.NAC, 0, cap.maxnac);
+  rec(1).min("MSPAN", c.MSPAN, 1);
+  rec(1).range("NK", c.NK, 1, cap.maxnk);
+  rec(1).range("NDYP", c.NDYP, 1, cap.maxndyp);
   // record 2
-  k.at_least(2, "NBIT1", c.NBIT1, 1);
-  k.at_least(2, "NBIT2", c.NBIT2, 1);
-  if (!k.found() && c.NBIT > cap.maxnbit)
-    k.fail(2, "NBIT2", c.NBIT2, "NBIT = NBIT1 + NBIT2 <= " + std::to_string(cap.maxnbit));
+  rec(2).min("NBIT1", c.NBIT1, 1);
+  rec(2).min("NBIT2", c.NBIT2, 1);
+  if (!p.found() && c.NBIT > cap.maxnbit)
+    rec(2).fail("NBIT2", c.NBIT2, "NBIT = NBIT1 + NBIT2 <= " + std::to_string(cap.maxnbit));
   // record 3
-  k.at_least(3, "IARMIN", c.IARMIN, 0);
-  k.range(3, "IARMAX", c.IARMAX, 0, cap.maxpar - 1);
-  if (!k.found() && c.IARMIN > c.IARMAX)
-    k.fail(3, "IARMIN", c.IARMIN, "IARMIN <= IARMAX = " + std::to_string(c.IARMAX));
-  k.range(3, "NP", c.NP, 0, cap.maxord);
-  k.range(3, "NPLAG", c.NPLAG, 0, cap.maxlag);
-  k.range(3, "NQ", c.NQ, 0, cap.maxord);
-  k.range(3, "NQLAG", c.NQLAG, 0, cap.maxlag);
-  if (!k.found()) {
+  rec(3).min("IARMIN", c.IARMIN, 0);
+  rec(3).range("IARMAX", c.IARMAX, 0, cap.maxpar - 1);
+  if (!p.found() && c.IARMIN > c.IARMAX)
+    rec(3).fail("IARMIN", c.IARMIN, "IARMIN <= IARMAX = " + std::to_string(c.IARMAX));
+  rec(3).range("NP", c.NP, 0, cap.maxord);
+  rec(3).range("NPLAG", c.NPLAG, 0, cap.maxlag);
+  rec(3).range("NQ", c.NQ, 0, cap.maxord);
+  rec(3).range("NQLAG", c.NQLAG, 0, cap.maxlag);
+  if (!p.found()) {
     // Agreement of the chromosome fields, which the genetic algorithm's
     // count mutation relies on (NBIT1, NBIT2 are at most 8 here).
     const int cmax = (1 << c.NBIT1) - 1, lmax = (1 << c.NBIT2) - 1;
     const std::string agree = "2**NBIT1 - 1 = NP = NQ <= NPLAG = NQLAG = 2**NBIT2 - 1 (NBIT1 = " +
                               std::to_string(c.NBIT1) + ", NBIT2 = " + std::to_string(c.NBIT2) + ")";
-    if (c.NP != cmax) k.fail(3, "NP", c.NP, agree);
-    if (c.NQ != cmax) k.fail(3, "NQ", c.NQ, agree);
-    if (c.NPLAG != lmax) k.fail(3, "NPLAG", c.NPLAG, agree);
-    if (c.NQLAG != lmax) k.fail(3, "NQLAG", c.NQLAG, agree);
-    if (c.NP > c.NPLAG) k.fail(3, "NP", c.NP, agree);
+    if (c.NP != cmax) rec(3).fail("NP", c.NP, agree);
+    if (c.NQ != cmax) rec(3).fail("NQ", c.NQ, agree);
+    if (c.NPLAG != lmax) rec(3).fail("NPLAG", c.NPLAG, agree);
+    if (c.NQLAG != lmax) rec(3).fail("NQLAG", c.NQLAG, agree);
+    if (c.NP > c.NPLAG) rec(3).fail("NP", c.NP, agree);
   }
-  if (!k.found() && c.NP + c.NQ + 1 > cap.maxpar)
-    k.fail(3, "NQ", c.NQ, "1 + NP + NQ <= " + std::to_string(cap.maxpar) + " coefficients");
-  if (!k.found() && c.NX > cap.maxnx)
-    k.fail(3, "IARMAX", c.IARMAX, "NX = NP + NQ + IARMAX + 1 <= " + std::to_string(cap.maxnx));
+  if (!p.found() && c.NP + c.NQ + 1 > cap.maxpar)
+    rec(3).fail("NQ", c.NQ, "1 + NP + NQ <= " + std::to_string(cap.maxpar) + " coefficients");
+  if (!p.found() && c.NX > cap.maxnx)
+    rec(3).fail("IARMAX", c.IARMAX, "NX = NP + NQ + IARMAX + 1 <= " + std::to_string(cap.maxnx));
   // record 4; P1 = 0 is allowed: the mask mutation of these editions does
   // not divide by it
-  k.range(4, "NL", c.NL, 1, 100);
-  k.probability(4, "P2", c.P2);
-  k.probability(4, "P1", c.P1);
-  k.at_least(4, "MAXIT", c.MAXIT, 0);
-  if (!(c.XETA > 0.0)) k.fail(4, "XETA", c.XETA, "XETA > 0");
+  rec(4).range("NL", c.NL, 1, 100);
+  probability(4, "P2", c.P2);
+  probability(4, "P1", c.P1);
+  rec(4).min("MAXIT", c.MAXIT, 0);
+  if (!(c.XETA > 0.0)) rec(4).fail("XETA", c.XETA, "XETA > 0");
   // record 5
-  k.at_least(5, "NSTAG", c.NSTAG, 0);
-  k.probability(5, "P2ALT", c.P2ALT);
-  k.probability(5, "P1ALT", c.P1ALT);
+  rec(5).min("NSTAG", c.NSTAG, 0);
+  probability(5, "P2ALT", c.P2ALT);
+  probability(5, "P1ALT", c.P1ALT);
   // record 6
-  k.range(6, "IX", c.IX, common::SEED3_MIN, common::SEED3_MAX);
-  k.range(6, "IY", c.IY, common::SEED3_MIN, common::SEED3_MAX);
-  k.range(6, "IZ", c.IZ, common::SEED3_MIN, common::SEED3_MAX);
+  rec(6).range("IX", c.IX, common::SEED3_MIN, common::SEED3_MAX);
+  rec(6).range("IY", c.IY, common::SEED3_MIN, common::SEED3_MAX);
+  rec(6).range("IZ", c.IZ, common::SEED3_MIN, common::SEED3_MAX);
   // record 7: every summary line of cordavex divides by nrepl
-  if (ed == Edition::Cordavex) k.at_least(7, "nrepl", c.nrepl, 1);
-  if (k.found()) return k.text();
+  if (ed == Edition::Cordavex) rec(7).min("nrepl", c.nrepl, 1);
+  if (p.found()) return p.message();
 
   // Conditions between records, now that each value is inside its range.
   const int regmin = std::max(c.IARMAX, c.NP + c.NQ) + 4;
   if (c.MSPAN < regmin)
-    k.fail(1, "MSPAN", c.MSPAN,
+    rec(1).fail("MSPAN", c.MSPAN,
            "MSPAN >= max(IARMAX, NP + NQ) + 4 = " + std::to_string(regmin) + " (rows of every regime regression)");
   const long long nob = c.NOB, mspan = c.MSPAN;
   if (nob - 2 * mspan < 1)
-    k.fail(1, "NOB", c.NOB, "NOB >= 2*MSPAN + 1 = " + std::to_string(2 * mspan + 1) + " (threshold mask)");
+    rec(1).fail("NOB", c.NOB, "NOB >= 2*MSPAN + 1 = " + std::to_string(2 * mspan + 1) + " (threshold mask)");
   if (nob - c.NM < mspan)
-    k.fail(1, "NOB", c.NOB,
+    rec(1).fail("NOB", c.NOB,
            "NOB >= NM + MSPAN = " + std::to_string(c.NM + mspan) + " (a one-regime model must have MSPAN rows)");
-  if (c.NDYP > c.NM - 1) k.fail(1, "NDYP", c.NDYP, "NDYP <= NM - 1 = " + std::to_string(c.NM - 1));
+  if (c.NDYP > c.NM - 1) rec(1).fail("NDYP", c.NDYP, "NDYP <= NM - 1 = " + std::to_string(c.NM - 1));
   if (c.NDYP > (1 << c.NBIT) - 1)
-    k.fail(1, "NDYP", c.NDYP, "NDYP <= 2**NBIT - 1 = " + std::to_string((1 << c.NBIT) - 1) + " (delay field)");
+    rec(1).fail("NDYP", c.NDYP, "NDYP <= 2**NBIT - 1 = " + std::to_string((1 << c.NBIT) - 1) + " (delay field)");
   if (c.MCHRO > cap.maxchro)
-    k.fail(1, "NOB", c.NOB, "MCHRO = " + std::to_string(c.MCHRO) + " <= " + std::to_string(cap.maxchro));
-  return k.text();
+    rec(1).fail("NOB", c.NOB, "MCHRO = " + std::to_string(c.MCHRO) + " <= " + std::to_string(cap.maxchro));
+  return p.message();
 }
 
 void validate_edition_control(const EditionControl& c, Edition ed) {
   const std::string e = edition_control_error(c, ed);
   if (!e.empty()) common::io_error(common::Stmt::READ, common::BAD_CONTROL_VALUE, CONTROL_UNIT, c.file, e);
+}
+
+void check_edition_files(const EditionControl& c, Edition ed) {
+  common::RunFiles files;
+  files.input("control file", c.file);
+  if (ed == Edition::Duvelint) files.input("series file", c.series, c.at7);
+  files.output("printout", c.printout, c.at8);
+  files.check();
 }
 
 void write_edition_header(const EditionControl& c) {

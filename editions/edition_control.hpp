@@ -78,6 +78,7 @@ struct EditionControl {
 
   std::string file;       // name of the control file
   common::IVec line{8};   // last line of each record, for the messages
+  std::string at7, at8;   // "line N of FILE" of records 7 and 8 (file names)
 };
 
 // Reads records 1 to 8 of `name` on channel 5, closes it and computes the
@@ -93,6 +94,12 @@ std::string edition_control_error(const EditionControl& c, Edition ed);
 // Ends the run with that report (READ on the control file, status 1) when
 // a value is beyond its limit. Call it before any output file is opened.
 void validate_edition_control(const EditionControl& c, Edition ed);
+
+// Checks the run's file names together before the first output is opened
+// (common::RunFiles): the control file and, for duvelint, the series file
+// are inputs, the printout the output. A printout that names an input, or
+// that cannot be created, ends the run with the OPEN report, status 1.
+void check_edition_files(const EditionControl& c, Edition ed);
 
 // The three header records the two programs share (format notation, on the
 // printout): NOB..ICRI, NL..IZ and NP..NDYP, each a label line and a value

@@ -1,16 +1,35 @@
-// The GA SETARMA Monte Carlo study of BREVOLIN: control file, set-up, one
-// replication (simulation, estimation, refit, criteria, residual tests),
-// tallies by selection cell (estimated delay, estimated number of regimes),
-// summary report and the four result files.
+// The GA SETARMA Monte Carlo study shared by brevolin and pelunora (and
+// whose estimator, lag tallies, residual tests and result records the other
+// studies reuse): control file, set-up, one replication (simulation,
+// estimation, refit, criteria, residual tests), tallies by selection cell
+// (estimated delay, estimated number of regimes), summary report and the
+// four result files.
+//
+// How a program sets the study: it is one StudyOptions value, and the
+// program's body is run_study(options). BREVOLIN_STUDY (the defaults) is
+// brevolin. A study that differs names only its differences, for example
+//   inline constexpr StudyOptions MY_STUDY{
+//       .control_file = "my.txt",
+//       .banner = "(' ','MY STUDY',/,' ','second banner line')",
+//       .fit = SUBSET_AR_FIT,          // fitness edition (FitOptions)
+//       .ga = PRUDEKAR_EDITION,        // genetic algorithm edition (GaEdition)
+//       .df = DfRule::Lag,             // Ljung-Box df = lag, McLeod-Li df = NAC
+//       .progress = true,              // console: replication number
+//       .kir_binds = false,            // KIR >= 1 not checked
+//       .delay_limit = DelayLimit::Nplag};  // NDYP <= NPLAG instead of NM - 1
+//   void BODY() { gasetarma::run_study(MY_STUDY); }
+// A program with further differences calls the steps below itself in the
+// order run_study does, passing its options to the steps that take them;
+// a fitness of its own goes to StudyEstimator::search as a FitnessRef.
 //
 // Channels: control file 5, printout 6, distances 10, Q-values 11,
 // QQ-values 12, F-values 13.
 //
-// Call order (the program BREVOLIN is exactly this):
+// Call order (run_study is exactly this):
 //   read_control -> validate_control -> OPEN printout -> true_model_setup
 //   (writes the critical-value lines) -> write_header -> Tallies::clear ->
-//   open_result_files -> NREPL x { run_replication -> tally_replication }
-//   -> write_summary -> close_files.
+//   StudyWork::size -> open_result_files -> NREPL x { run_replication ->
+//   tally_replication } -> write_summary -> close_files -> STOP.
 //
 // State that runs on between replications: the random streams SEED2
 // (innovations) and SEED3 (genetic algorithm), the control values P2 and P1
@@ -21,12 +40,14 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "common/lag_tally.hpp"
 #include "common/meanse.hpp"
 #include "common/residual_tests.hpp"
 #include "common/random.hpp"
 #include "gasetarma/fitness.hpp"
 #include "gasetarma/operators.hpp"
 #include "gasetarma/prudek.hpp"
+#include "gasetarma/study_estimator.hpp"
 
 namespace gasetarma {
 
@@ -43,7 +64,6 @@ inline constexpr int MAXCOEF = 13;      // coefficients per regression, NPI
 inline constexpr int MAXNX = 14;        // NX
 inline constexpr int MAXNBIT = 6;       // NBIT
 inline constexpr int MAXCHRO = 5615;    // chromosome words
-inline constexpr int MAXPOP = 100;      // population rows
 inline constexpr int TRUEREG = 2;       // regimes of the true model
 
 inline constexpr int CONTROL_UNIT = 5;
@@ -52,6 +72,36 @@ inline constexpr int DIST_UNIT = 10;
 inline constexpr int QVAL_UNIT = 11;
 inline constexpr int QQVAL_UNIT = 12;
 inline constexpr int FVAL_UNIT = 13;
+
+// ------------------------------------------------------------ options
+// Degrees of freedom of the Ljung-Box and McLeod-Li tests.
+enum class DfRule {
+  LessKmax,  // Q at lag LAGQ(m): LAGQ(m) - KMAX; QQ at lag NAC: NAC - KMAX
+  Lag,       // Q: LAGQ(m); QQ: NAC
+};
+
+// The largest delay the control file may ask for (besides 2**NBIT - 1).
+enum class DelayLimit {
+  NmMinus1,  // NDYP <= NM - 1
+  Nplag,     // NDYP <= NPLAG
+};
+
+struct StudyOptions {
+  const char* control_file = "brevolin.txt";
+  const char* banner = nullptr;  // format text of the header's first record(s); none
+  FitOptions fit{};              // the fitness edition
+  GaEdition ga{};                // the genetic algorithm's edition
+  DfRule df = DfRule::LessKmax;
+  bool progress = false;         // a free-form console record with the number of
+                                 // each replication, before its innovations
+  bool kir_binds = true;         // KIR >= 1 is one of the control limits
+  DelayLimit delay_limit = DelayLimit::NmMinus1;
+};
+
+inline constexpr StudyOptions BREVOLIN_STUDY{};
+
+// The whole study in the given options, ending with the stop message.
+[[noreturn]] void run_study(const StudyOptions& opt);
 
 // ------------------------------------------------------------ control file
 // The records of "brevolin.txt" with the values derived from them.
@@ -120,11 +170,11 @@ void read_control(const std::string& name, StudyControl& c);
 // error report (READ on the control file) naming the line, the record, the
 // item, its value and the limit, status 1. Call it before any output file is
 // opened.
-void validate_control(const StudyControl& c);
+void validate_control(const StudyControl& c, const StudyOptions& opt = BREVOLIN_STUDY);
 
 // The message validate_control reports, or "" when every value is inside its
 // limits (for tests).
-std::string control_error(const StudyControl& c);
+std::string control_error(const StudyControl& c, const StudyOptions& opt = BREVOLIN_STUDY);
 
 // ------------------------------------------------------------ true model
 struct TrueModel {
@@ -138,8 +188,8 @@ struct TrueModel {
 // regimes.
 void true_model_setup(const StudyControl& c, TrueModel& t);
 
-// Header of the printout (channel 6).
-void write_header(const StudyControl& c, const TrueModel& t);
+// Header of the printout (channel 6), after the study's banner if it has one.
+void write_header(const StudyControl& c, const TrueModel& t, const StudyOptions& opt = BREVOLIN_STUDY);
 
 // ------------------------------------------------------------ one replication
 // What the tallies read of one replication: the refit of the chosen
@@ -190,42 +240,37 @@ struct TestWork {
   void size(const StudyControl& c);
 };
 
-// Ljung-Box Q at each LAGQ(m), McLeod-Li QQ at lag NAC, Keenan-type F with
+// Ljung-Box Q at each LAGQ(m), McLeod-Li QQ at lag NAC (degrees of freedom
+// by the study's rule), Keenan-type F with
 // order IARMAX on the residuals E(1..NOB), each with its rejection indicator
 // at level ALPHA; estimated pi-weights, distances D2 and the d2 test.
 // Reads ND, K, nxxp, nxxq, LAGAR, LAGMA, COEF, NJ, KMAX of `r`.
 void residual_tests(const StudyControl& c, const TrueModel& t, const common::Vec& E, TestWork& w,
-                    ReplicationStats& r);
+                    ReplicationStats& r, DfRule df = DfRule::LessKmax);
 
 // Everything one replication uses, sized once per run (size()), and the
 // state that runs on from replication to replication: both random streams
-// and the probabilities P2, P1 handed to the genetic algorithm.
+// and the probabilities P2, P1 handed to the genetic algorithm (in est).
 struct StudyWork {
   common::SEED2 seed2;  // innovations (RANDCOMB2), set once with 531919, 531977
-  common::SEED3 seed3;  // genetic algorithm (RANDCOMB3), from record 8
-  double P2 = 0.0, P1 = 0.0;
   common::Vec e, x;     // innovations and simulated values, 1..NOB+NBURN
   common::Vec y;        // the series of the replication, 1..NOB
-  common::Vec ycopy, sortw, sorted;
-  common::IVec rank, IORD;
-  GaControls ga;
-  FitControls fc;
-  FitWorkspace fw;
-  FitResult fr;
-  ESTCOEF est;
-  GaWork gw;
-  common::IVec IBESTALL;
-  PrudekOut pout;
+  StudyEstimator est;   // the genetic algorithm and the fitness, SEED3 from record 8
   TestWork tw;
-  // Sizes every array from the control values; seeds SEED3, takes P2, P1 and
-  // KIR from the control values. SEED2 is left as the caller set it.
-  void size(const StudyControl& c);
+  DfRule df = DfRule::LessKmax;
+  bool progress = false;
+  // Sizes every array from the control values and takes the study's
+  // editions; seeds SEED3, takes P2, P1 and KIR from the control values.
+  // SEED2 is left as the caller set it.
+  void size(const StudyControl& c, const StudyOptions& opt = BREVOLIN_STUDY);
 };
 
-// One replication: innovations, simulation, OBSVAR, sort, PRUDEK over the
+// One replication: (the console line of its number, with the option) the
+// innovations, simulation, OBSVAR, sort, the genetic algorithm over the
 // delays 1..NDYP, refit of the chosen chromosome, criteria, residual tests
-// and d2 test. The series is left in w.y, the refit residuals in w.fw.E.
-void run_replication(const StudyControl& c, const TrueModel& t, StudyWork& w, ReplicationStats& r);
+// and d2 test, in the study's editions. The series is left in w.y, the refit
+// residuals in w.est.fw.E. `rep` is the replication number.
+void run_replication(const StudyControl& c, const TrueModel& t, StudyWork& w, ReplicationStats& r, int rep = 0);
 
 // The simulation alone (steps of run_replication, for tests): NOB + NBURN
 // innovations from seed, the two-regime series of the true model, its last
@@ -235,14 +280,12 @@ double simulate_series(const StudyControl& c, common::SEED2& seed, common::Vec& 
 
 // ------------------------------------------------------------ tallies
 // Sums of one selection cell (d, k); regimes i = 1..k. Each MeanSe holds the
-// sum and the sum of squares of its value; the counts are CELLN and LAGCNT.
+// sum and the sum of squares of its value; the counts are CELLN and the lag
+// tables' counts.
 struct CellTally {
   using MeanSe = common::MeanSe;
   double CELLN = 0.0;
-  common::Mat ORDAR{MAXREG, MAXORD}, ORDMA{MAXREG, MAXORD};  // ORDCNT (i, order)
-  // LAGCNT and the coefficient sums by order p: (p)(i, lag)
-  common::Array1<common::Mat> LAGCNTAR{MAXORD}, LAGCNTMA{MAXORD};
-  common::Array1<common::Array2<MeanSe>> LAGAR{MAXORD}, LAGMA{MAXORD};
+  common::LagTable AR{MAXREG, MAXORD, MAXLAG}, MA{MAXREG, MAXORD, MAXLAG};  // orders and lags
   common::Array1<MeanSe> NJ{MAXREG}, THR{MAXREG}, S2{MAXREG}, D2{MAXREG};
   common::Array2<MeanSe> PI{MAXREG, MAXCOEF};
   common::Vec D2TEST{4};  // counts 11, 10, 01, 00
@@ -252,7 +295,6 @@ struct CellTally {
   MeanSe QQ, F;
   double QQREJ = 0, FREJ = 0;
   double ITSUM = 0;
-  CellTally();
 };
 
 struct Tallies {

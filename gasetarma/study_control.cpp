@@ -115,7 +115,7 @@ void read_control(const std::string& name, StudyControl& c) {
   c.MCHRO = static_cast<int>(clamp_int(mchro));
 }
 
-std::string control_error(const StudyControl& c) {
+std::string control_error(const StudyControl& c, const StudyOptions& opt) {
   common::ControlChecks p(c.file);
   // Values of record `rec` (numbered from 1) are checked next.
   auto rec = [&](int r) -> common::ControlChecks& { return p.at(c.line(r), std::to_string(r)); };
@@ -126,7 +126,7 @@ std::string control_error(const StudyControl& c) {
   rec(1).min("MSPAN", c.MSPAN, 1);
   rec(1).range("NK", c.NK, 1, MAXREG);
   rec(1).range("NDYP", c.NDYP, 1, MAXREG);
-  rec(1).min("KIR", c.KIR, 1);
+  if (opt.kir_binds) rec(1).min("KIR", c.KIR, 1);
   // record 3 (NHHQ was checked when read)
   for (int m = 1; m <= c.NHHQ; ++m)
     if (c.LAGQ(m) < 0 || c.LAGQ(m) > c.NAC)
@@ -161,7 +161,7 @@ std::string control_error(const StudyControl& c) {
   if (!p.found() && c.NX > MAXNX)
     rec(5).fail("IARMAX", c.IARMAX, "NX = NQ + NP + IARMAX + 1 <= " + std::to_string(MAXNX));
   // record 6
-  rec(6).range("NL", c.NL, 1, MAXPOP);
+  rec(6).range("NL", c.NL, 1, GA_POPULATION_CAPACITY);
   if (!(c.P2 >= 0.0 && c.P2 <= 1.0)) rec(6).fail("P2", c.P2, "0 <= P2 <= 1");
   if (!(c.P1 > 0.0)) rec(6).fail("P1", c.P1, "P1 > 0");
   rec(6).min("MAXIT", c.MAXIT, 0);
@@ -193,8 +193,10 @@ std::string control_error(const StudyControl& c) {
            "NOB >= NM + MSPAN = " + std::to_string(c.NM + mspan) + " (a one-regime model must have MSPAN rows)");
   if (c.NAC >= c.NOB)
     rec(1).fail("NAC", c.NAC, "NAC <= NOB - 1 = " + std::to_string(c.NOB - 1));
-  if (c.NDYP > c.NM - 1)
+  if (opt.delay_limit == DelayLimit::NmMinus1 && c.NDYP > c.NM - 1)
     rec(1).fail("NDYP", c.NDYP, "NDYP <= NM - 1 = " + std::to_string(c.NM - 1));
+  if (opt.delay_limit == DelayLimit::Nplag && c.NDYP > c.NPLAG)
+    rec(1).fail("NDYP", c.NDYP, "NDYP <= NPLAG = " + std::to_string(c.NPLAG));
   if (c.NDYP > (1 << c.NBIT) - 1)
     rec(1).fail("NDYP", c.NDYP,
            "NDYP <= 2**NBIT - 1 = " + std::to_string((1 << c.NBIT) - 1) + " (delay field)");
@@ -237,8 +239,8 @@ std::string control_error(const StudyControl& c) {
   return p.message();
 }
 
-void validate_control(const StudyControl& c) {
-  const std::string e = control_error(c);
+void validate_control(const StudyControl& c, const StudyOptions& opt) {
+  const std::string e = control_error(c, opt);
   if (!e.empty()) common::io_error(common::Stmt::READ, common::BAD_CONTROL_VALUE, CONTROL_UNIT, c.file, e);
 }
 

@@ -29,60 +29,15 @@ void TestWork::size(const StudyControl& c) {
   cv.set(1.0 - c.ALPHA, maxdf);
 }
 
-void StudyWork::size(const StudyControl& c) {
+void StudyWork::size(const StudyControl& c, const StudyOptions& opt) {
   const int ntot = c.NOB + NBURN;
   e.resize(ntot, 0.0);
   x.resize(ntot, 0.0);
   y.resize(c.NOB, 0.0);
-  ycopy.resize(c.NOB, 0.0);
-  sortw.resize(c.NOB, 0.0);
-  sorted.resize(c.NOB, 0.0);
-  rank.resize(c.NOB, 0);
-  IORD.resize(c.NOB, 0);
-
-  // One chromosome layout for the genetic algorithm, the decoder and the fit.
-  DecodeControls dc;
-  dc.NOB = c.NOB;
-  dc.MSPAN = c.MSPAN;
-  dc.NK = c.NK;
-  dc.NBIT1 = c.NBIT1;
-  dc.NBIT2 = c.NBIT2;
-  dc.NP = c.NP;
-  dc.NQ = c.NQ;
-  dc.NPLAG = c.NPLAG;
-  dc.NQLAG = c.NQLAG;
-  dc.NOFF = c.NM;
-
-  ga.decoding() = dc;
-  ga.NL = c.NL;
-  ga.MAXIT = c.MAXIT;
-  ga.NDYP = c.NDYP;
-  ga.NSTAG = c.NSTAG;
-  ga.P2ALT = c.P2ALT;
-  ga.P1ALT = c.P1ALT;
-  ga.NCX = c.NX;
-  ga.control_file = c.file.c_str();  // named by the genetic algorithm's run-time error
-
-  fc.decoding() = dc;
-  fc.ICRIT = c.ICRI;
-  fc.XETA = c.XETA;
-  fc.IARMIN = c.IARMIN;
-  fc.IARMAX = c.IARMAX;
-  fc.IPRINT = 0;
-  fc.IOUT = PRINT_UNIT;
-  fw.size(fc, c.NOB);
-  fr.size(fc);
-  est.KIR = c.KIR;
-
-  gw.size(MAXPOP, c.MCHRO, c.NBIT, c.NX, c.NOB);
-  IBESTALL.resize(c.MCHRO, 0);
+  est.size(c, opt.fit, opt.ga);
   tw.size(c);
-
-  seed3.IX = c.IX;
-  seed3.IY = c.IY;
-  seed3.IZ = c.IZ;
-  P2 = c.P2;
-  P1 = c.P1;
+  df = opt.df;
+  progress = opt.progress;
 }
 
 double simulate_series(const StudyControl& c, common::SEED2& seed, Vec& e, Vec& x, Vec& y) {
@@ -134,11 +89,13 @@ void refit_criteria(ReplicationStats& r) {
   r.KMAX = kmax;
 }
 
-void residual_tests(const StudyControl& c, const TrueModel& t, const Vec& E, TestWork& w, ReplicationStats& r) {
-  // Ljung-Box at each chosen lag and McLeod-Li at lag NAC, both with df less
-  // KMAX; Keenan-type F with order IARMAX.
+void residual_tests(const StudyControl& c, const TrueModel& t, const Vec& E, TestWork& w, ReplicationStats& r,
+                    DfRule df) {
+  // Ljung-Box at each chosen lag and McLeod-Li at lag NAC, with df less KMAX
+  // or df = lag; Keenan-type F with order IARMAX.
   const common::Part<const double> res = common::part(E, 1, c.NOB);
-  common::portmanteau_tests(res, c.NAC, c.LAGQ, c.NHHQ, r.KMAX, r.KMAX, w.cv, w.rt, r.Q, r.IJQ, r.QQ, r.IJQQ);
+  const int off = df == DfRule::LessKmax ? r.KMAX : 0;
+  common::portmanteau_tests(res, c.NAC, c.LAGQ, c.NHHQ, off, off, w.cv, w.rt, r.Q, r.IJQ, r.QQ, r.IJQQ);
   common::keenan_test(res, c.IARMAX, w.cv, w.rt, r.F, r.NU1, r.NU2, r.IJF);
 
   // Estimated pi-weights of each regime (MA coefficients with their own
@@ -177,29 +134,27 @@ void residual_tests(const StudyControl& c, const TrueModel& t, const Vec& E, Tes
   r.D2CELL = rej1 ? (rej2 ? 1 : 2) : (rej2 ? 3 : 4);
 }
 
-void run_replication(const StudyControl& c, const TrueModel& t, StudyWork& w, ReplicationStats& r) {
+void run_replication(const StudyControl& c, const TrueModel& t, StudyWork& w, ReplicationStats& r, int rep) {
+  if (w.progress) common::WRITE_FREE(common::CONSOLE, {rep});
   const double obsvar = simulate_series(c, w.seed2, w.e, w.x, w.y);
-  for (int s = 1; s <= c.NOB; ++s) w.ycopy(s) = w.y(s);
-  common::SORTRANK(w.ycopy, w.sortw, w.sorted, w.rank, w.IORD, c.NOB);
+  StudyEstimator& E = w.est;
+  E.sort(w.y, c.NOB);
 
-  // The genetic algorithm over the delays 1..NDYP: TARMAFIT on this series
-  // as its fitness, RANDCOMB3 on SEED3 for every draw.
-  const Series S{w.y, w.IORD, c.NOB};
-  TarmafitFitness fitness(S, w.fc, w.fw, w.fr, w.est);
-  UniformSource u = seed3_uniforms(w.seed3);
+  // The genetic algorithm over the delays 1..NDYP: the fitness of the
+  // study's edition on this series, RANDCOMB3 on SEED3 for every draw.
+  const Series S{w.y, E.IORD, c.NOB};
   int iexit = 0;
-  PRUDEK(w.ga, w.P2, w.P1, FitnessRef(fitness), u, w.gw, w.IBESTALL, w.pout, iexit);
+  E.search(S, iexit);
 
   // Refit of the chosen chromosome. It fails only when the genetic algorithm
   // gave up in its first delay and left an all-zero chromosome (delay 0).
   int ifault = 0;
-  w.fc.IPRINT = 0;
-  TARMAFIT(w.IBESTALL, S, w.fc, w.fw, w.fr, w.est, ifault);
+  E.fit(E.IBESTALL, S, 0, ifault);
   r.valid = ifault == 0;
-  r.ITLAST = w.pout.ITLAST;
+  r.ITLAST = E.pout.ITLAST;
   r.OBSVAR = obsvar;
   if (!r.valid) return;
-  const FitResult& F = w.fr;
+  const FitResult& F = E.fr;
   r.ND = F.ND;
   r.K = F.K;
   r.R.fill(0.0);
@@ -218,10 +173,10 @@ void run_replication(const StudyControl& c, const TrueModel& t, StudyWork& w, Re
     for (int s = 1; s <= F.nxxq(i); ++s) r.LAGMA(i, s) = F.LAGMA(i, s);
     r.NJ(i) = F.NJ(i);
     r.S2(i) = F.S2(i);
-    for (int j = 1; j <= MAXCOEF; ++j) r.COEF(i, j) = w.est.COEF(i, j);
+    for (int j = 1; j <= std::min(MAXCOEF, E.est.COEF.cols()); ++j) r.COEF(i, j) = E.est.COEF(i, j);
   }
   refit_criteria(r);
-  residual_tests(c, t, w.fw.E, w.tw, r);
+  residual_tests(c, t, E.fw.E, w.tw, r, w.df);
 }
 
 }  // namespace gasetarma

@@ -45,8 +45,9 @@ void true_model_setup(const StudyControl& c, TrueModel& t) {
   for (int i = 1; i <= c.NHK; ++i) common::PIWTS(c.PHI(i), c.THETA(i), t.PITRUE(i), c.NPI, c.NPI, c.NPI);
 }
 
-void write_header(const StudyControl& c, const TrueModel& t) {
+void write_header(const StudyControl& c, const TrueModel& t, const StudyOptions& opt) {
   const int u = PRINT_UNIT;
+  if (opt.banner != nullptr) WRITE(u, opt.banner);
   WRITE(u, "(' ','number of replications nrepl = ',I10)", {c.NREPL});
   WRITE(u, "(' ','NOB,NAC,MSPAN,NBIT,NBIT1,NBIT2,NK,ICRI,KIR= ',/,' ',I10,8I5)",
         {c.NOB, c.NAC, c.MSPAN, c.NBIT, c.NBIT1, c.NBIT2, c.NK, c.ICRI, c.KIR});
@@ -100,21 +101,6 @@ namespace {
 
 using common::MeanSePair;
 
-void write_lag_lines(int i, int maxord, int maxlag, const char* orderfmt, const common::Mat& ord,
-                     const common::Array1<common::Mat>& cnt, const common::Array1<common::Array2<common::MeanSe>>& sums) {
-  const int u = PRINT_UNIT;
-  for (int p = 1; p <= maxord; ++p) {
-    if (!(ord(i, p) > 0.0)) continue;
-    WRITE(u, orderfmt, {p, ord(i, p)});
-    for (int lag = 1; lag <= maxlag; ++lag) {
-      const double n = cnt(p)(i, lag);
-      if (!(n > 0.0)) continue;
-      const MeanSePair ms = sums(p)(i, lag).pair(n);
-      WRITE(u, "(' ','lag ',I5,'occurs ',F5.0,'mean,se ',2F12.4)", {lag, n, ms.mean, ms.se});
-    }
-  }
-}
-
 void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
   const int u = PRINT_UNIT;
   const CellTally& T = t.cell(d, k);
@@ -143,10 +129,8 @@ void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
             "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','threshold(mean,se)',5X,2F12.4,/,' ',"
             "'res. sum of squares (m,se)',5X,2F12.4)",
             {i, nj.mean, nj.se, thr.mean, thr.se, s2.mean, s2.se});
-      write_lag_lines(i, c.NP, c.NPLAG, "(' ','p = ',I5,5X,'times for regime ',5F5.0)", T.ORDAR, T.LAGCNTAR,
-                      T.LAGAR);
-      write_lag_lines(i, c.NQ, c.NQLAG, "(' ','q = ',I5,5X,'times for regime ',5F5.0)", T.ORDMA, T.LAGCNTMA,
-                      T.LAGMA);
+      T.AR.write(u, i, c.NP, c.NPLAG, common::AR_ORDER_LINE);
+      T.MA.write(u, i, c.NQ, c.NQLAG, common::MA_ORDER_LINE);
     }
     const MeanSePair obs = T.OBSVAR.pair(n), res = T.RESVAR.pair(n), naic = T.NAIC.pair(n);
     const MeanSePair bic = T.BIC.pair(n), aicc = T.AICC.pair(n), kmax = T.KMAX.pair(n);

@@ -8,15 +8,6 @@
 
 namespace gasetarma {
 
-CellTally::CellTally() {
-  for (int p = 1; p <= MAXORD; ++p) {
-    LAGCNTAR(p).resize(MAXREG, MAXLAG, 0.0);
-    LAGCNTMA(p).resize(MAXREG, MAXLAG, 0.0);
-    LAGAR(p).resize(MAXREG, MAXLAG);
-    LAGMA(p).resize(MAXREG, MAXLAG);
-  }
-}
-
 ReplicationStats::ReplicationStats() {
   for (int i = 1; i <= MAXREG; ++i) PIHAT(i).resize(MAXCOEF, 0.0);
 }
@@ -39,33 +30,9 @@ void tally_replication(const StudyControl& c, const common::Vec& y, const Replic
   const int d = r.ND, k = r.K;
   CellTally& T = t.cell(d, k);
   T.CELLN += 1.0;
-  // Orders.
-  for (int i = 1; i <= k; ++i) {
-    if (r.nxxp(i) >= 1) T.ORDAR(i, r.nxxp(i)) += 1.0;
-    if (r.nxxq(i) >= 1) T.ORDMA(i, r.nxxq(i)) += 1.0;
-  }
-  // Lags and their coefficients, tallied apart by the order of the regime;
-  // the position in COEF runs on from the AR lags into the MA lags.
-  for (int i = 1; i <= k; ++i) {
-    int pos = 1;
-    const int p = r.nxxp(i), q = r.nxxq(i);
-    for (int s = 1; s <= p; ++s) {
-      const int v = r.LAGAR(i, s);
-      if (v < 1) continue;
-      ++pos;
-      const double b = r.COEF(i, pos);
-      T.LAGCNTAR(p)(i, v) += 1.0;
-      T.LAGAR(p)(i, v).add(b);
-    }
-    for (int s = 1; s <= q; ++s) {
-      const int v = r.LAGMA(i, s);
-      if (v < 1) continue;
-      ++pos;
-      const double b = r.COEF(i, pos);
-      T.LAGCNTMA(q)(i, v) += 1.0;
-      T.LAGMA(q)(i, v).add(b);
-    }
-  }
+  // Orders, lags and their coefficients, tallied apart by the order of the
+  // regime.
+  common::tally_lags(k, r.nxxp, r.nxxq, r.LAGAR, r.LAGMA, r.COEF, T.AR, T.MA);
   // Regime sizes, thresholds (the top regime has none), residual sums of
   // squares.
   for (int i = 1; i <= k; ++i) {

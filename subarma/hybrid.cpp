@@ -8,8 +8,8 @@
 
 namespace subarma {
 
-double AICCSS(int /*status*/, int N, int /*nparam*/, const common::Vec& XCAND, common::Vec& AR, int MP,
-              common::Vec& MA, int MQ, common::Vec& E, const common::Vec& Y, double& RSS) {
+double aiccss_plain(int /*status*/, int N, int /*nparam*/, const common::Vec& XCAND, common::Vec& AR, int MP,
+                    common::Vec& MA, int MQ, common::Vec& E, const common::Vec& Y, double& RSS) {
   int nAR = 0, nMA = 0;
   for (int i = 1; i <= MP; ++i) {
     AR(i) = XCAND(i);
@@ -29,6 +29,45 @@ double AICCSS(int /*status*/, int N, int /*nparam*/, const common::Vec& XCAND, c
     E(t) = e;
     RSS = RSS + e * e;
   }
+  return N * common::LOG(std::fabs(RSS) / N) + 2 * (nAR + nMA);
+}
+
+double AICCSS(int /*status*/, int N, int /*nparam*/, const common::Vec& XCAND, common::Vec& AR, int MP,
+              common::Vec& MA, int MQ, common::Vec& E, const common::Vec& Y, double& RSS) {
+  // The terms of exactly zero coefficients are left out: adding a zero
+  // product changes no non-zero value, so RSS and the result keep their bits.
+  int lagar[MAXPAR], lagma[MAXPAR];
+  double car[MAXPAR], cma[MAXPAR];
+  int nAR = 0, nMA = 0, kar = 0, kma = 0;
+  for (int i = 1; i <= MP; ++i) {
+    AR(i) = XCAND(i);
+    if (std::fabs(XCAND(i)) > NONZERO) ++nAR;
+    if (AR(i) != 0.0) {
+      lagar[kar] = i;
+      car[kar++] = AR(i);
+    }
+  }
+  for (int j = 1; j <= MQ; ++j) {
+    MA(j) = XCAND(MP + j);
+    if (std::fabs(XCAND(MP + j)) > NONZERO) ++nMA;
+    if (MA(j) != 0.0) {
+      lagma[kma] = j;
+      cma[kma++] = MA(j);
+    }
+  }
+  const int k0 = std::max(MP, MQ);
+  double* e0 = E.data();          // E(1)
+  const double* y0 = Y.data();    // Y(1)
+  for (int t = 1; t <= k0; ++t) e0[t - 1] = 0.0;
+  double rss = 0.0;
+  for (int t = k0 + 1; t <= N; ++t) {
+    double e = y0[t - 1];
+    for (int k = 0; k < kar; ++k) e = e - car[k] * y0[t - 1 - lagar[k]];
+    for (int k = 0; k < kma; ++k) e = e + cma[k] * e0[t - 1 - lagma[k]];
+    e0[t - 1] = e;
+    rss = rss + e * e;
+  }
+  RSS = rss;
   return N * common::LOG(std::fabs(RSS) / N) + 2 * (nAR + nMA);
 }
 

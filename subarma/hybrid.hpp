@@ -27,8 +27,13 @@ using Objective = double (*)(int status, int N, int nparam, const common::Vec& X
 // E(t) = Y(t) - sum AR(i) Y(t-i) + sum MA(j) E(t-j) for t > max(MP, MQ)
 // (E = 0 before), RSS their sum of squares; returns
 // N ln(RSS/N) + 2 (number of coefficients above 1.5E-5 in absolute value).
+// The terms of coefficients that are exactly 0 are skipped (same bits of RSS
+// and of the result); aiccss_plain is the term-by-term reference kept for
+// the tests and the benchmark.
 double AICCSS(int status, int N, int nparam, const common::Vec& XCAND, common::Vec& AR, int MP, common::Vec& MA,
               int MQ, common::Vec& E, const common::Vec& Y, double& RSS);
+double aiccss_plain(int status, int N, int nparam, const common::Vec& XCAND, common::Vec& AR, int MP,
+                    common::Vec& MA, int MQ, common::Vec& E, const common::Vec& Y, double& RSS);
 
 struct HybridControls {
   DrawControls draw;        // nparam, MP, MQ, psbst, lower, upper

@@ -25,7 +25,7 @@ void PLIMVET() {
   NZLAGS(c->P, c->MP, c->Q, c->MQ, t->lagzp, t->lagzq, t->npzp, t->nqzq);
   common::RunFiles files;
   files.input("control file", "plimvet.txt");
-  files.output("printout", c->printout, "line " + std::to_string(c->line(12)) + " of plimvet.txt");
+  files.output("printout", c->printout, c->printout_at);
   files.check();
   common::OPEN(PRINT_UNIT, c->printout, true);
   write_header(*c, *t);

@@ -59,6 +59,7 @@ struct PlimvetControl {
   double VARE = 0.0;
   // record 12: the 72-character name field (trailing blanks kept)
   std::string printout;
+  std::string printout_at;  // "line L of FILE" where the name was read
   // where the records were read, for the messages
   std::string file;
   common::IVec line{12, 0};

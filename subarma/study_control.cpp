@@ -5,6 +5,7 @@
 
 #include "common/control.hpp"
 #include "common/random.hpp"
+#include "common/runfiles.hpp"
 #include "common/textio.hpp"
 #include "subarma/glm1.hpp"
 #include "subarma/study.hpp"
@@ -21,10 +22,6 @@ using common::control_value;
   common::reject_control(c.file, c.line(rec), std::to_string(rec), item, value, limit);
 }
 
-void range(const PlimvetControl& c, int rec, const std::string& item, long long v, long long lo, long long hi) {
-  if (v < lo || v > hi) fail(c, rec, item, control_value(v), common::range_limit(item, lo, hi));
-}
-
 }  // namespace
 
 void read_control(const std::string& name, PlimvetControl& c) {
@@ -37,15 +34,15 @@ void read_control(const std::string& name, PlimvetControl& c) {
 
   READ(u, {c.MP, c.MQ, c.N, c.NSCART, c.NAC, c.MAXIT}, "MP, MQ, N, NSCART, NAC, MAXIT");
   at(1);
-  subarma::range(c, 1, "MP", c.MP, 1, MAXORDER);
-  subarma::range(c, 1, "MQ", c.MQ, 1, MAXORDER);
+  common::check_range(u, "1", "MP", c.MP, 1, MAXORDER);
+  common::check_range(u, "1", "MQ", c.MQ, 1, MAXORDER);
   if (c.MP + c.MQ > MAXFIT)
     fail(c, 1, "MP + MQ", control_value(c.MP + c.MQ), "MP + MQ <= 10 (entries of the fitted model)");
-  subarma::range(c, 1, "N", c.N, 1, MAXN);
+  common::check_range(u, "1", "N", c.N, 1, MAXN);
   if (c.NSCART < 0) fail(c, 1, "NSCART", control_value(c.NSCART), common::min_limit("NSCART", 0));
   if (static_cast<long long>(c.N) + c.NSCART > MAXSIM)
     fail(c, 1, "N + NSCART", control_value(static_cast<long long>(c.N) + c.NSCART), "N + NSCART <= 16000");
-  subarma::range(c, 1, "NAC", c.NAC, 0, MAXNAC);
+  common::check_range(u, "1", "NAC", c.NAC, 0, MAXNAC);
   if (c.N <= c.NAC) fail(c, 1, "N", control_value(c.N), "N >= NAC + 1 = " + control_value(c.NAC + 1));
   if (c.N <= std::max(c.MP, c.MQ))
     fail(c, 1, "N", control_value(c.N), "N >= max(MP, MQ) + 1 = " + control_value(std::max(c.MP, c.MQ) + 1) +
@@ -75,7 +72,7 @@ void read_control(const std::string& name, PlimvetControl& c) {
   }
   READ(u, {c.n, c.t0, c.rho, c.nt}, "n, t0, rho, nt");
   at(6);
-  subarma::range(c, 6, "n", c.n, 1, MAXSTEP);
+  common::check_range(u, "6", "n", c.n, 1, MAXSTEP);
   if (!(c.t0 > 0.0)) fail(c, 6, "t0", control_value(c.t0), "t0 > 0");
   if (!(c.rho > 0.0)) fail(c, 6, "rho", control_value(c.rho), "rho > 0");
   if (c.nt < 1) fail(c, 6, "nt", control_value(c.nt), common::min_limit("nt", 1));
@@ -98,13 +95,14 @@ void read_control(const std::string& name, PlimvetControl& c) {
   if (!(c.psbst >= 0.0 && c.psbst <= 1.0)) fail(c, 10, "psbst", control_value(c.psbst), "0 <= psbst <= 1");
   READ(u, {c.MCIT, c.IX, c.IY, c.IZ, c.VARE}, "MCIT, IX, IY, IZ, VARE");
   at(11);
-  subarma::range(c, 11, "IX", c.IX, common::SEED3_MIN, common::SEED3_MAX);
-  subarma::range(c, 11, "IY", c.IY, common::SEED3_MIN, common::SEED3_MAX);
-  subarma::range(c, 11, "IZ", c.IZ, common::SEED3_MIN, common::SEED3_MAX);
+  common::check_range(u, "11", "IX", c.IX, common::SEED3_MIN, common::SEED3_MAX);
+  common::check_range(u, "11", "IY", c.IY, common::SEED3_MIN, common::SEED3_MAX);
+  common::check_range(u, "11", "IZ", c.IZ, common::SEED3_MIN, common::SEED3_MAX);
   if (!(c.VARE > 0.0))
     fail(c, 11, "VARE", control_value(c.VARE), "VARE > 0 (a series of zeros has no logarithm of its RSS)");
   c.printout = common::READ_FIELD(u, 72);
   at(12);
+  c.printout_at = common::read_at(u);
   common::CLOSE(u);
 }
 

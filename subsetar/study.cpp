@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "common/random.hpp"
+#include "common/runfiles.hpp"
 #include "common/textio.hpp"
 #include "subsetar/study.hpp"
 
@@ -17,6 +18,12 @@ void run_study(const StudyOptions& o) {
   // The innovations stream starts from the same state in every run.
   common::SEEDSET(w->seed2, 531919, 531977);
   read_control(o, *c);
+  common::RunFiles files;  // no output may overwrite another file of the run
+  files.input("control file", o.control_file);
+  files.output("printout", c->printout, c->printout_at);
+  files.output("Q-values file", c->qvalues, c->qvalues_at);
+  files.output("QQ-values file", c->qqvalues, c->qqvalues_at);
+  files.check();
   common::OPEN(PRINT_UNIT, c->printout);
   write_header(o, *c);
   t->clear();
@@ -35,7 +42,9 @@ void run_study(const StudyOptions& o) {
   sc.IOUT = PRINT_UNIT;
   SearchCounts counts;
 
+  common::Computing study("the study", "replication", "an explosive true model can cause this");
   for (int irep = 1; irep <= c->nrepl; ++irep) {
+    study.at(irep);
     common::WRITE_FREE(common::CONSOLE, {irep});
     simulate(*c, *w);
     series_statistics(*c, *w, s);
@@ -45,6 +54,7 @@ void run_study(const StudyOptions& o) {
       select_from_list(*c, s, *w);
     if (w->sel.valid) test_residuals(*c, *w, r);
     tally_replication(o, *c, s, w->sel, r, *t);
+    common::FLUSH_ALL();  // a run stopped later keeps every finished replication
   }
   write_summary(o, *c, *t);
   common::CLOSE(QVAL_UNIT);

@@ -72,6 +72,7 @@ struct StudyControl {
   int IPRT = 0;
   // records 8 .. 10: 72-character name fields
   std::string printout, qvalues, qqvalues;
+  std::string printout_at, qvalues_at, qqvalues_at;  // "line N of <control file>"
   // the true model
   int ND90 = 0, NREG90 = 0;
   common::Vec R90{MAXREG + 1, 0.0};

@@ -1,10 +1,11 @@
 // The control files "lorvanth.txt" and "kestovar.txt": reading record by
 // record, each value checked as soon as its record is read.
 #include <algorithm>
-#include <climits>
 #include <string>
 
 #include "common/control.hpp"
+#include "common/distributions.hpp"
+#include "common/runfiles.hpp"
 #include "common/textio.hpp"
 #include "subsetar/study.hpp"
 
@@ -57,7 +58,7 @@ void read_control(const StudyOptions& o, StudyControl& c) {
   check("1", "NAC", c.NAC, 0, MAXNAC);
   check("1", "NM", c.NM, 1, c.NOB - c.NAC - 1, "NOB - NM > NAC");
   check("1", "NDYP", c.NDYP, 1, MAXCELL);
-  check("1", "NHK", c.NHK, 1, MAXCELL);
+  if (!o.search) check("1", "NHK", c.NHK, 1, MAXCELL);  // KESTOVAR only echoes it
   check("1", "NHP", c.NHP, o.search ? 1 : 0, std::min(MAXLAG, c.NOB - 1));
   if (o.search) {
     // Every delay 1..NDYP and lag 1..NHP is used by the search.
@@ -75,14 +76,24 @@ void read_control(const StudyOptions& o, StudyControl& c) {
   READ(U, {c.unused1, c.unused2, c.unused3});
   READ(U, {c.nrepl});
   READ(U, {c.alpha});
-  if (!(c.alpha > 0.0 && c.alpha < 1.0))
-    reject_real("6", "alpha", c.alpha, "0 < alpha < 1");
+  {
+    // 1 - alpha must lie in the chi-square quantile's range, whose fault
+    // (point -1) would make every test a rejection.
+    int f1 = 0, f2 = 0;
+    const bool inside = c.alpha > 0.0 && c.alpha < 1.0;
+    if (inside) common::CHISQQ(1.0 - c.alpha, 1.0, common::LGAMSTIR(0.5, f1), f2);
+    if (!inside || f2 != 0)
+      reject_real("6", "alpha", c.alpha, "0 < alpha < 1 with 1 - alpha inside the range of the chi-square quantile");
+  }
   READ(U, {c.IPRT});
 
   // records 8 .. 10
   c.printout = common::READ_FIELD(U, 72);
+  c.printout_at = common::read_at(U);
   c.qvalues = common::READ_FIELD(U, 72);
+  c.qvalues_at = common::read_at(U);
   c.qqvalues = common::READ_FIELD(U, 72);
+  c.qqvalues_at = common::read_at(U);
 
   // the true model
   READ(U, {c.ND90, c.NREG90});

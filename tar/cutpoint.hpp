@@ -9,6 +9,7 @@
 #include "common/array.hpp"
 #include "common/cutcheck.hpp"
 #include "common/random.hpp"
+#include "tar/cutmemo.hpp"
 
 namespace tar {
 
@@ -81,7 +82,7 @@ class CutUniforms {
 // genes each (IPOP column i is member i, contiguous; IPOP2 the selection
 // buffer), the best chromosome, the two crossover children, the chromosome
 // under evaluation or mutation, the fitness and cumulative selection
-// probability of each member.
+// probability of each member, and the memo of the fitness.
 struct CutWork {
   CutWork() = default;
   CutWork(int LDPOP, int NGENE) { size(LDPOP, NGENE); }
@@ -96,12 +97,14 @@ struct CutWork {
     ICHR.resize(NGENE, 0);
     FIT.resize(LDPOP, 0.0);
     FCUM.resize(LDPOP, 0.0);
+    memo.size(LDPOP);
   }
 
   int LDPOP = 0, NGENE = 0;
   common::IMat IPOP, IPOP2;
   common::IVec IBEST, ICA, ICB, ICHR;
   common::Vec FIT, FCUM;
+  CutMemo memo;
 
   int* member(int i) { return IPOP.col(i); }
   const int* member(int i) const { return IPOP.col(i); }

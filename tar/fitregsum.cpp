@@ -27,11 +27,14 @@ void check_call(const char* routine, int NGENE, const FitnessData& D, const TarM
 
 // Thresholds of the chromosome into the record and IEND; false when the
 // chromosome has more thresholds than the record holds.
-bool decode(const common::IVec& ICHR, int NGENE, FitnessData& D, TarModel& M) {
+bool decode(const common::IVec& ICHR, int NGENE, FitnessData& D, TarModel& M, FitWrites& wr) {
   int count = 0;
   for (int q = 1; q <= NGENE; ++q) {
     if (ICHR(q) > 0) {
-      if (count + 1 >= MAXREG) return false;  // K = count+2 regimes would not fit
+      if (count + 1 >= MAXREG) {  // K = count+2 regimes would not fit
+        wr.ncut = count;
+        return false;
+      }
       ++count;
       D.IEND(count) = q - 1;
       M.THR(count) = D.X(D.PERM(q));
@@ -40,6 +43,8 @@ bool decode(const common::IVec& ICHR, int NGENE, FitnessData& D, TarModel& M) {
   D.IEND(count + 1) = D.NOB;
   M.NTHR = count;
   M.K = count + 1;
+  wr.ncut = count;
+  wr.counted = true;
   return true;
 }
 
@@ -62,9 +67,11 @@ int build_rows(FitnessData& D, int ND, int first, int last, int lo, int ic, int 
 // Fits regime r (sorted positions first..last) for every order 1..NP and
 // keeps the order with the first smallest criterion in ORD(r) and PHI(r, ..)
 // (and, pooled, in S). best and bestRSS receive its criterion and RSS.
-// Returns false when a fit is singular or leaves no residual.
+// Returns false when a fit is singular or leaves no residual. wrote: ORD(r)
+// and PHI(r, ..) were written (an order was kept before any failure).
 bool fit_regime(FitnessData& D, TarModel& M, int r, int first, int last, const RegimeRule& rule,
-                RegimeStats* S, double& best, double& bestRSS) {
+                RegimeStats* S, double& best, double& bestRSS, bool& wrote) {
+  wrote = false;
   best = common::HUGE;
   bestRSS = 0.0;
   int n = 0;
@@ -93,6 +100,7 @@ bool fit_regime(FitnessData& D, TarModel& M, int r, int first, int last, const R
     const double dn = n;
     const double C = dn * common::LOG(RSS / dn) + (M.ICRI == 1 ? 2.0 * (s + 1) : common::LOG(dn) * (s + 1));
     if (C < best) {
+      wrote = true;
       best = C;
       bestRSS = RSS;
       M.ORD(r) = s;
@@ -112,12 +120,16 @@ bool fit_regime(FitnessData& D, TarModel& M, int r, int first, int last, const R
 
 }  // namespace
 
-double FITREGSUM(const common::IVec& ICHR, int NGENE, int& IERR, FitnessData& D, TarModel& M) {
+double FITREGSUM(const common::IVec& ICHR, int NGENE, int& IERR, FitnessData& D, TarModel& M,
+                 FitWrites* writes) {
   check_call("FITREGSUM", NGENE, D, M);
   const int lead = std::max(M.ND, M.NP);
   if (D.NOB <= lead) common::capacity_fail("FITREGSUM", "NOB (not above max(ND, NP))", D.NOB, lead + 1);
+  FitWrites local;
+  FitWrites& wr = writes != nullptr ? *writes : local;
+  wr = FitWrites{};
   IERR = 0;
-  if (!decode(ICHR, NGENE, D, M)) {
+  if (!decode(ICHR, NGENE, D, M, wr)) {
     IERR = -1;
     return 0.0;
   }
@@ -126,7 +138,10 @@ double FITREGSUM(const common::IVec& ICHR, int NGENE, int& IERR, FitnessData& D,
   int start = 1;
   for (int r = 1; r <= M.K; ++r) {
     double best = 0.0, rss = 0.0;
-    if (!fit_regime(D, M, r, start, D.IEND(r), rule, nullptr, best, rss)) {
+    bool wrote = false;
+    const bool ok = fit_regime(D, M, r, start, D.IEND(r), rule, nullptr, best, rss, wrote);
+    if (wrote) wr.nreg = r;
+    if (!ok) {
       IERR = -1;
       return 0.0;
     }
@@ -146,7 +161,8 @@ double FITREGSUM(const common::IVec& ICHR, int NGENE, int& IERR, FitnessData& D,
 double FITPOOL(const common::IVec& ICHR, int NGENE, int& IERR, FitnessData& D, TarModel& M, RegimeStats& S) {
   check_call("FITPOOL", NGENE, D, M);
   IERR = 0;
-  if (!decode(ICHR, NGENE, D, M)) {
+  FitWrites wr;
+  if (!decode(ICHR, NGENE, D, M, wr)) {
     IERR = -1;
     return 0.0;
   }
@@ -156,7 +172,8 @@ double FITPOOL(const common::IVec& ICHR, int NGENE, int& IERR, FitnessData& D, T
   int start = 1;
   for (int r = 1; r <= M.K; ++r) {
     double best = 0.0, rss = 0.0;
-    if (!fit_regime(D, M, r, start, D.IEND(r), rule, &S, best, rss)) {
+    bool wrote = false;
+    if (!fit_regime(D, M, r, start, D.IEND(r), rule, &S, best, rss, wrote)) {
       IERR = -1;
       return 0.0;
     }

@@ -45,6 +45,17 @@ struct FitnessData {
   common::SafeDotState dot;
 };
 
+// What one call of FITREGSUM wrote into the records, so that its effect can
+// be replayed exactly (CutMemo): IEND(1..ncut) and THR(1..ncut) of the
+// decode; when `counted`, also IEND(ncut+1), NTHR and K; ORD(r) and
+// PHI(r, 1..ORD(r)+1) of the regimes 1..nreg. Nothing else of the two
+// records is written (the working store carries nothing).
+struct FitWrites {
+  int ncut = 0;
+  bool counted = false;
+  int nreg = 0;
+};
+
 // FITREGSUM: fitness of the chromosome ICHR(1..NGENE).
 //   Decode: each gene q > 0 (q = 1..NGENE in order) is a threshold
 //   THR(count) = X(PERM(q)) with IEND(count) = q-1 (the observation at a cut
@@ -66,7 +77,9 @@ struct FitnessData {
 // and PHI(r, 1..ORD(r)+1) (other columns keep earlier values).
 // Needs NGENE <= NOB <= MAXOBS, NP <= MAXORDER, NOB > max(ND, NP) (a call
 // beyond these ends the run with a message).
-double FITREGSUM(const common::IVec& ICHR, int NGENE, int& IERR, FitnessData& D, TarModel& M);
+// `writes`, when given, receives what the call wrote.
+double FITREGSUM(const common::IVec& ICHR, int NGENE, int& IERR, FitnessData& D, TarModel& M,
+                 FitWrites* writes = nullptr);
 
 // FITPOOL: FITREGSUM with these differences. Rows: t = PERM(p)+ND with
 // NM < t <= NOB for every order alike; the column of ones only when

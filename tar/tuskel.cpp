@@ -11,6 +11,7 @@
 #include "common/array.hpp"
 #include "common/control.hpp"
 #include "common/numeric.hpp"
+#include "common/runfiles.hpp"
 #include "common/stats.hpp"
 #include "common/textio.hpp"
 #include "tar/cutpoint.hpp"
@@ -89,9 +90,15 @@ void read_control(Run& r) {
   common::check_range(CONTROL, "iseme", iseme, 1, 2147483646);
   r.iseme = iseme;
   common::READ(CONTROL, {r.iprint});
+  common::RunFiles files;
+  files.input("control file", CONTROL_FILE);
   r.datafile = common::READ_FIELD(CONTROL, 72);
+  files.input("series file", r.datafile, common::read_at(CONTROL));
   r.printfile = common::READ_FIELD(CONTROL, 72);
+  files.output("printout", r.printfile, common::read_at(CONTROL));
   common::CLOSE(CONTROL);
+  // Every name checked before anything is read or written.
+  files.check();
 }
 
 void TUSKEL() {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/capacity.hpp"
+#include "common/ga_steps.hpp"
 #include "common/numeric.hpp"
 #include "common/textio.hpp"
 
@@ -19,35 +20,30 @@ constexpr int SEARCH_CANNOT_START = 99;
 void copy_member(const int* from, common::IVec& to, int n) { std::copy(from, from + n, to.data()); }
 void store_member(const common::IVec& from, int* to, int n) { std::copy(from.data(), from.data() + n, to); }
 
-// Fitness of ch; a failed fit counts as 0.0.
+// Fitness of ch; a failed fit counts as 0.0. `memo`: FITREGSUM through the
+// memo of the search.
 double evaluate(const CutEdition& ed, const common::IVec& ch, int NGENE, FitnessData& D, TarModel& M,
-                RegimeStats* S) {
+                RegimeStats* S, CutMemo* memo) {
   int IERR = 0;
-  const double f = ed.pooled ? FITPOOL(ch, NGENE, IERR, D, M, *S) : FITREGSUM(ch, NGENE, IERR, D, M);
+  const double f = ed.pooled ? FITPOOL(ch, NGENE, IERR, D, M, *S)
+                   : memo != nullptr ? memo->fitregsum(ch, NGENE, IERR, D, M)
+                                     : FITREGSUM(ch, NGENE, IERR, D, M);
   return IERR != 0 ? 0.0 : f;
 }
 
-// Evaluation of members 1..nl into FIT: best := the first member with a
-// fitness above FBEST (starting from 0.0; left as it was when none is),
-// worst := the first smallest. Returns FBEST.
-double evaluate_population(const CutControls& c, CutWork& w, FitnessData& D, TarModel& M, RegimeStats* S,
-                           const CutEdition& ed, int& best, int& worst) {
-  double FBEST = 0.0, least = common::HUGE;
-  worst = 1;
+// Evaluation of members 1..nl into FIT, then the pass's best (the first
+// largest fitness above 0.0, member 1 when none is: the best member is then
+// the one a run that never saw a positive fitness started from) and worst
+// (the first smallest).
+common::PassScan evaluate_population(const CutControls& c, CutWork& w, FitnessData& D, TarModel& M,
+                                     RegimeStats* S, const CutEdition& ed) {
+  CutMemo* memo = ed.memo && !ed.pooled ? &w.memo : nullptr;
+  if (memo != nullptr) memo->next_generation();
   for (int k = 1; k <= c.nl; ++k) {
     copy_member(w.member(k), w.ICHR, c.NGENE);
-    const double f = evaluate(ed, w.ICHR, c.NGENE, D, M, S);
-    if (f > FBEST) {
-      FBEST = f;
-      best = k;
-    }
-    if (f < least) {
-      least = f;
-      worst = k;
-    }
-    w.FIT(k) = f;
+    w.FIT(k) = evaluate(ed, w.ICHR, c.NGENE, D, M, S, memo);
   }
-  return FBEST;
+  return common::scan_best_worst(w.FIT, c.nl);
 }
 
 }  // namespace
@@ -74,6 +70,7 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
   if (c.NOBS > NG) common::capacity_fail("WEXOR", "NOBS (beyond NGENE)", c.NOBS, NG);
   if (c.NK > ORD.hi()) common::capacity_fail("WEXOR", "NK", c.NK, ORD.hi());
   if (c.NK > MAXREG) common::capacity_fail("WEXOR", "NK", c.NK, MAXREG);
+  if (c.ND < 0) common::limits_fail("WEXOR", "ND", c.ND, 0, NG);
   if (ed.pooled && S == nullptr) common::program_fault("GATHRSRCH: no statistics tables lent to FITPOOL");
 
   // 1. Clear.
@@ -84,6 +81,7 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
     w.FCUM(i) = 0.0;
   }
   for (int q = 1; q <= NG; ++q) w.IBEST(q) = w.ICA(q) = w.ICB(q) = 0;
+  w.memo.reset();
 
   // 2. Range of the cuts.
   const int MAXLAG = cut_maxlag(c.ND, ORD, c.NK);
@@ -124,12 +122,11 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
   // 5. Initial evaluation (FIT is filled too, unread before the first
   // generation overwrites it); member 1 stands as the best when no fitness
   // is positive.
-  int best = 1, iworst = 1;
-  double FBEST = evaluate_population(c, w, D, M, S, ed, best, iworst);
-  copy_member(w.member(best), w.IBEST, NG);
-  double FELITE = FBEST;
-  out.FBEST = FBEST;
-  out.best = best;
+  common::PassScan pass = evaluate_population(c, w, D, M, S, ed);
+  copy_member(w.member(pass.IBESTM), w.IBEST, NG);
+  double FELITE = pass.FBEST;
+  out.FBEST = pass.FBEST;
+  out.best = pass.IBESTM;
   if (ed.loop_needs_maxit && c.maxit <= 0) {
     out.generations = 0;
     return;
@@ -145,49 +142,32 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
     ++g;
     if (ed.console) common::WRITE_FREE(common::CONSOLE, {g});
     // Evaluation: ties keep the lower index for the best and for the worst.
-    FBEST = evaluate_population(c, w, D, M, S, ed, best, iworst);
-    if (FBEST - FELITE > common::TINY) {
-      common::WRITE(c.IOUT, improved, {g - 1, FELITE, FBEST});
+    pass = evaluate_population(c, w, D, M, S, ed);
+    if (common::improves(pass.FBEST, FELITE)) {
+      common::WRITE(c.IOUT, improved, {g - 1, FELITE, pass.FBEST});
       iter2 = g - 1;
     }
     // Elitism.
-    if (FBEST >= FELITE) {
-      copy_member(w.member(best), w.IBEST, NG);
-      FELITE = FBEST;
-    } else {
-      store_member(w.IBEST, w.member(iworst), NG);
-      w.FIT(iworst) = FELITE;
-      best = iworst;
-      FBEST = FELITE;
-    }
+    if (common::elitism(w.FIT, pass, FELITE))
+      copy_member(w.member(pass.IBESTM), w.IBEST, NG);
+    else
+      store_member(w.IBEST, w.member(pass.IWORSTM), NG);
     if (g > c.maxit) break;
 
-    // Selection probabilities.
-    double total = 0.0;
-    for (int k = 1; k <= nl; ++k) {
-      total += w.FIT(k);
-      w.FCUM(k) = total;
-    }
-    if (w.FCUM(nl) < common::TINY) {
+    // Selection probabilities; a total below TINY abandons the run.
+    if (!common::roulette_wheel(w.FIT, nl, w.FCUM)) {
       IEXIT = -1;
-      out.FBEST = FBEST;
-      out.best = best;
+      out.FBEST = pass.FBEST;
+      out.best = pass.IBESTM;
       out.iter2 = iter2;
       out.generations = g;
       return;
     }
-    for (int k = 1; k <= nl; ++k) w.FCUM(k) = w.FCUM(k) / total;
 
     // Roulette; the selected members become the population (buffers of the
     // same size exchanged, nothing allocated).
     for (int k = 1; k <= nl; ++k) {
-      const double x = u();
-      int j = nl;
-      for (int i = 1; i <= nl; ++i)
-        if (w.FCUM(i) >= x) {
-          j = i;
-          break;
-        }
+      const int j = common::roulette_pick(w.FCUM, nl, u());
       std::copy(w.member(j), w.member(j) + NG, w.IPOP2.col(k));
     }
     std::swap(w.IPOP, w.IPOP2);
@@ -217,7 +197,9 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
   }
 
   // 8. End: IBEST evaluated last, so the records describe it.
-  const double f = evaluate(ed, w.IBEST, NG, D, M, S);
+  const double f = evaluate(ed, w.IBEST, NG, D, M, S, nullptr);
+  const double FBEST = pass.FBEST;
+  const int best = pass.IBESTM;
   out.FBEST = FBEST;
   out.best = best;
   out.iter2 = iter2;

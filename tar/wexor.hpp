@@ -79,9 +79,12 @@ struct CutEdition {
   bool console = true;        // "Iterazione" and the generation numbers
   bool loop_needs_maxit = false;  // generations only when maxit > 0
   bool full_end = true;       // chromosome listing, fitness-criterion line, CRIT
+  // FITREGSUM through CutMemo (the same values, lines and records; fewer
+  // fits). Not for FITPOOL.
+  bool memo = true;
 };
 inline constexpr CutEdition WEXOR_EDITION{};
-inline constexpr CutEdition GATHRSRCH_EDITION{true, false, false, true, false};
+inline constexpr CutEdition GATHRSRCH_EDITION{true, false, false, true, false, false};
 
 // Outputs besides IBEST (in CutWork).
 struct CutOut {

@@ -13,6 +13,7 @@
 #include "common/random.hpp"
 #include "common/textio.hpp"
 #include "editions/cordavex_study.hpp"
+#include "editions/tests/edition_run.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -22,7 +23,6 @@ using testsupport::records;
 std::string fmt(const std::string& f, std::initializer_list<common::OutItem> items) {
   return common::format_text(common::format(f), items);
 }
-std::string read(const std::string& p) { return testsupport::read_file(p); }
 
 TEST(CordavexModel, ConstantsAreTheSinglePrecisionValuesWidened) {
   EXPECT_EQ(editions::CORDAVEX_A, 0.4000000059604645);
@@ -81,11 +81,7 @@ TEST(CordavexModel, SquaredErrorReadsTheThreeTruePositionsWhateverTheModel) {
 }
 
 // ------------------------------------------------------------ the program
-struct ProgRun {
-  testsupport::RunResult r;
-  std::vector<std::string> L;
-  std::string dir;
-};
+using edition_test::ProgRun;
 
 std::string control_text(const std::string& rec1, const std::string& rec4, int nrepl) {
   return rec1 + "\n2 3\n1 4 3 7 3 7\n" + rec4 + "\n10 0.8 0.1\n1234 5678 9012\n" + std::to_string(nrepl) +
@@ -93,12 +89,7 @@ std::string control_text(const std::string& rec1, const std::string& rec4, int n
 }
 
 ProgRun run_cordavex(const std::string& name, const std::string& control) {
-  ProgRun run;
-  run.dir = testsupport::scratch_dir(name);
-  testsupport::write_file(run.dir + "/cordavex.txt", control);
-  run.r = testsupport::run_in(run.dir, "cordavex");
-  if (testsupport::file_exists(run.dir + "/small.out")) run.L = records(read(run.dir + "/small.out"));
-  return run;
+  return edition_test::run_edition(name, "cordavex", {{"cordavex.txt", control}}, "small.out");
 }
 
 const std::string kSmall = control_text("150 12 15 2 2 2", "20 0.6 0.05 10 0.02", 4);
@@ -191,6 +182,21 @@ TEST(CordavexRun, OneReplicationHasZeroStandardErrors) {
   for (std::size_t j = L.size() - 4; j < L.size() - 1; ++j) EXPECT_EQ(L[j].substr(L[j].size() - 14), "         .0000") << L[j];
 }
 
+TEST(CordavexRun, OneRegimeFitsStillReadTheSecondRegimesCoefficients) {
+  // NK = 1: every fit has one regime; the squared error reads COEF(2,2) and
+  // COEF(2,3), which hold 0 (the table has 5 rows whatever NK is), so it is
+  // at least 0.4**2 + 0.4**2.
+  const ProgRun run = run_cordavex("cordavex-nk1", control_text("150 12 15 1 2 2", "20 0.6 0.05 5 0.02", 2));
+  ASSERT_EQ(run.r.status, 0) << run.r.err;
+  int seen = 0;
+  for (const auto& l : run.L)
+    if (l.rfind(" average cumulated param.s mean square error", 0) == 0) {
+      ++seen;
+      EXPECT_GE(std::atof(l.substr(44).c_str()), 0.32) << l;
+    }
+  EXPECT_GE(seen, 1);
+}
+
 TEST(CordavexRun, GeneticAlgorithmGivingUpIsCountedInNoCell) {
   // A tiny fitness scale: every fitness underflows, the genetic algorithm
   // gives up in its first delay and leaves no model; delay 0 is never
@@ -226,13 +232,7 @@ TEST(CordavexBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) 
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.item);
     const ProgRun run = run_cordavex("cordavex-bad", cs.control);
-    EXPECT_EQ(run.r.status, 1);
-    EXPECT_EQ(run.r.out, "");
-    EXPECT_NE(run.r.err.find("run-time error F6504: READ(cordavex.txt)"), std::string::npos) << run.r.err;
-    EXPECT_NE(run.r.err.find(cs.where), std::string::npos) << run.r.err;
-    EXPECT_NE(run.r.err.find("item " + cs.item), std::string::npos) << run.r.err;
-    EXPECT_NE(run.r.err.find(cs.limit), std::string::npos) << run.r.err;
-    EXPECT_FALSE(testsupport::file_exists(run.dir + "/small.out"));
+    edition_test::expect_rejected(run, "cordavex.txt", cs.where, cs.item, cs.limit, {"small.out"});
   }
   // The record 3 of cordavex holds NP = 3 with NBIT1 = 2: a file with
   // NP = 4 breaks the capacity of the order tallies.
@@ -240,6 +240,13 @@ TEST(CordavexBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) 
                                                    "10 0.8 0.1\n1234 5678 9012\n4\nsmall.out\n");
   EXPECT_EQ(r.r.status, 1);
   EXPECT_NE(r.r.err.find("item NP = 4 is outside its limit 0 <= NP <= 3"), std::string::npos) << r.r.err;
+  // Delays beyond NM - 1 would make the fit read threshold values before
+  // the first observation.
+  const ProgRun d = run_cordavex("cordavex-bad-ndyp", "150 12 6 2 3 2\n1 1\n1 1 1 1 1 1\n20 0.6 0.05 10 0.02\n"
+                                                      "10 0.8 0.1\n1234 5678 9012\n4\nsmall.out\n");
+  EXPECT_EQ(d.r.status, 1);
+  EXPECT_NE(d.r.err.find("item NDYP = 3 is outside its limit NDYP <= NM - 1 = 2"), std::string::npos) << d.r.err;
+  EXPECT_FALSE(testsupport::file_exists(d.dir + "/small.out"));
 }
 
 }  // namespace

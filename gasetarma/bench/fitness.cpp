@@ -17,6 +17,7 @@
 #include "common/array.hpp"
 #include "gasetarma/chromosome.hpp"
 #include "gasetarma/fitness.hpp"
+#include "testsupport/bench_ratio.hpp"
 
 namespace {
 
@@ -95,23 +96,11 @@ void BM_TarmafitReference(benchmark::State& state) { run(state, gasetarma::FitKe
 BENCHMARK(BM_TarmafitFast);
 BENCHMARK(BM_TarmafitReference);
 
-// Console output plus the real time per call of each benchmark, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter rep;
+  testsupport::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   const auto f = rep.seconds.find("BM_TarmafitFast");
   const auto r = rep.seconds.find("BM_TarmafitReference");

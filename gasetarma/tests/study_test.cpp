@@ -19,6 +19,7 @@
 #include "common/random.hpp"
 #include "common/textio.hpp"
 #include "gasetarma/study.hpp"
+#include "gasetarma/tests/study_rig.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -26,19 +27,12 @@ namespace {
 using namespace gasetarma;
 using common::Vec;
 
-const std::string kSmall = std::string(TEST_DATA_DIR) + "/brevolin_small.txt";
+using study_rig::kSmall;
+using study_rig::true_model;
 
 void load_small(StudyControl& c) { read_control(kSmall, c); }
 
 std::vector<std::string> lines_of(const std::string& path) { return testsupport::records(testsupport::read_file(path)); }
-
-// The true model of the small control file with its critical values; the
-// four lines per regime of the critical values go to a scratch printout.
-void true_model(const StudyControl& c, TrueModel& t, const std::string& dir) {
-  common::OPEN(PRINT_UNIT, dir + "/setup.out");
-  true_model_setup(c, t);
-  common::CLOSE(PRINT_UNIT);
-}
 
 // ------------------------------------------------------------ control checks
 TEST(StudyControlChecks, MessageNamesLineRecordItemValueAndLimit) {
@@ -198,10 +192,7 @@ TEST(StudyResidualTests, D2TestAndPortmanteauEdges) {
   // Residuals with a strong lag-1 correlation, so that Q rejects when the
   // test can be taken.
   Vec E(c->NOB);
-  common::SEED2 s2;
-  common::SEEDSET(s2, 531919, 531977);
-  double prev = 0.0;
-  for (int s = 1; s <= c->NOB; ++s) E(s) = prev = 0.9 * prev + common::normal_deviate(s2);
+  study_rig::ar09_residuals(E, c->NOB);
 
   struct Case {
     const char* what;
@@ -329,9 +320,9 @@ TEST(StudyTallies, ThreeReplicationsAgreeWithAnIndependentCount) {
     run_replication(*c, *t, *w, *r);
     tally_replication(*c, w->y, *r, *tl);
     ASSERT_TRUE(r->valid);
-    const FitResult& F = w->fr;
-    const common::Mat& COEF = w->est.COEF;
-    const Vec& E = w->fw.E;
+    const FitResult& F = w->est.fr;
+    const common::Mat& COEF = w->est.est.COEF;
+    const Vec& E = w->est.fw.E;
     const int d = F.ND, k = F.K;
     Expected& x = want[{d, k}];
     x.n += 1;
@@ -394,7 +385,7 @@ TEST(StudyTallies, ThreeReplicationsAgreeWithAnIndependentCount) {
     x.qq += qq;
     if (c->NAC - km > 0 && qq > chi2(0.95, c->NAC - km)) x.qqrej += 1;
     x.f += r->F;  // the Keenan statistic itself is the library's; checked below
-    x.it += w->pout.ITLAST;
+    x.it += w->est.pout.ITLAST;
     if (d == c->ND90 && k == c->NHK) {
       ++truecount;
       if (std::fabs(F.R(1) - c->THRE90) < c->TOLER) ++ncorrect;
@@ -428,13 +419,13 @@ TEST(StudyTallies, ThreeReplicationsAgreeWithAnIndependentCount) {
       EXPECT_NEAR(T.D2(i).sum, x.d2sum[i], tol);
       for (int p = 1; p <= MAXORD; ++p) {
         auto it = x.ordar.find({i, p});
-        EXPECT_EQ(T.ORDAR(i, p), it == x.ordar.end() ? 0.0 : it->second);
+        EXPECT_EQ(T.AR.ORD(i, p), it == x.ordar.end() ? 0.0 : it->second);
         auto iq = x.ordma.find({i, p});
-        EXPECT_EQ(T.ORDMA(i, p), iq == x.ordma.end() ? 0.0 : iq->second);
+        EXPECT_EQ(T.MA.ORD(i, p), iq == x.ordma.end() ? 0.0 : iq->second);
         for (int lag = 1; lag <= MAXLAG; ++lag) {
           auto il = x.lagar.find({p, i, lag});
-          EXPECT_EQ(T.LAGCNTAR(p)(i, lag), il == x.lagar.end() ? 0.0 : il->second.first);
-          EXPECT_NEAR(T.LAGAR(p)(i, lag).sum, il == x.lagar.end() ? 0.0 : il->second.second, tol);
+          EXPECT_EQ(T.AR.CNT(p)(i, lag), il == x.lagar.end() ? 0.0 : il->second.first);
+          EXPECT_NEAR(T.AR.LAG(p)(i, lag).sum, il == x.lagar.end() ? 0.0 : il->second.second, tol);
         }
       }
     }

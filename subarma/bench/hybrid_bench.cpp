@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 
 #include "common/random.hpp"
 #include "subarma/armares.hpp"
 #include "subarma/armasim.hpp"
 #include "subarma/hybrid.hpp"
+#include "subarma/subdraw.hpp"
 
 namespace {
 
@@ -82,6 +84,36 @@ void BM_HybridExample(benchmark::State& state) {
   state.counters["us_per_residual_eval"] = 1e6 * t.seconds / t.calls;
 }
 BENCHMARK(BM_HybridExample)->Unit(benchmark::kMillisecond);
+
+// The objective alone on the example's series and candidates: AICCSS
+// against its term-by-term reference.
+template <bool Fast>
+void BM_Objective(benchmark::State& state) {
+  const int MP = 3, MQ = 2, N = 500;
+  common::Vec P(MP, 0.0), Q(MQ, 0.0), lower(5, -0.95), upper(5, 0.95);
+  P(1) = 0.6;
+  P(3) = -0.3;
+  Q(2) = 0.5;
+  common::SEED3 seed{1234, 5678, 9012};
+  common::Vec X(N), Y(N + 200), E(N + 200), AR(MP), MA(MQ), XC(40), R(N);
+  subarma::ARMASIM(X, N, 200, N + 200, Y, E, P, MP, Q, MQ, 1.0, seed);
+  subarma::DrawControls dc{5, MP, MQ, 0.5, &lower, &upper};
+  subarma::RootWork rw;
+  std::vector<common::Vec> cands;
+  for (int k = 0; k < 64; ++k) {
+    subarma::SUBDRAW(dc, XC, AR, MA, rw, seed);
+    cands.push_back(XC);
+  }
+  std::size_t k = 0;
+  double rss = 0;
+  for (auto _ : state) {
+    const common::Vec& c = cands[k++ % cands.size()];
+    benchmark::DoNotOptimize(Fast ? subarma::AICCSS(0, N, 5, c, AR, MP, MA, MQ, R, X, rss)
+                                  : subarma::aiccss_plain(0, N, 5, c, AR, MP, MA, MQ, R, X, rss));
+  }
+}
+BENCHMARK(BM_Objective<true>)->Name("BM_Aiccss");
+BENCHMARK(BM_Objective<false>)->Name("BM_AiccssPlain");
 
 }  // namespace
 

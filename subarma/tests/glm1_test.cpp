@@ -9,6 +9,7 @@
 #include "subarma/armares.hpp"
 #include "subarma/glm1.hpp"
 #include "subarma/hybrid.hpp"
+#include "subarma/subdraw.hpp"
 
 namespace {
 
@@ -133,6 +134,26 @@ TEST(Aiccss, ConditionalResidualsByHand) {
   X(2) = 1.0E-5;  // not counted (at most 1.5E-5)
   const double g = subarma::AICCSS(0, 4, 2, X, AR, 1, MA, 1, E, Y, RSS);
   EXPECT_DOUBLE_EQ(g, 4 * std::log(RSS / 4) + 2);
+}
+
+TEST(Aiccss, SkippingZeroCoefficientsKeepsTheBits) {
+  // Random subset candidates (exact zeros where a lag is left out) on a
+  // series: the same RSS and value, bit for bit, as the term-by-term form.
+  const int N = 150;
+  const Vec Y = series(N);
+  Vec lower(6, -0.9), upper(6, 0.9), X(40), AR(3), MA(3), AR2(3), MA2(3), E(N), E2(N);
+  subarma::DrawControls dc{6, 3, 3, 0.5, &lower, &upper};
+  subarma::RootWork rw;
+  common::SEED3 seed{7, 8, 9};
+  for (int k = 0; k < 200; ++k) {
+    ASSERT_EQ(subarma::SUBDRAW(dc, X, AR, MA, rw, seed), 0);
+    double r1 = 0, r2 = 0;
+    const double f1 = subarma::AICCSS(0, N, 6, X, AR, 3, MA, 3, E, Y, r1);
+    const double f2 = subarma::aiccss_plain(0, N, 6, X, AR2, 3, MA2, 3, E2, Y, r2);
+    ASSERT_EQ(r1, r2) << k;
+    ASSERT_EQ(f1, f2) << k;
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(AR(i), AR2(i));
+  }
 }
 
 }  // namespace

@@ -135,6 +135,19 @@ TEST(Hybrid, SubdrawFailureEndsWithoutAFit) {
   EXPECT_EQ(calls, 0u);
 }
 
+TEST(Hybrid, RefinementsThatAllFailLeaveNoFit) {
+  // Autocorrelations to lag N cannot be computed: every GLM1 ends with -99.
+  script = {10.0, 5.0};
+  calls = 0;
+  Rig g(1, 1);
+  g.hc.fit.NAC = g.N;
+  g.hw.size(g.hc, g.N);
+  g.run(scripted);
+  EXPECT_EQ(g.out.status, 0);
+  EXPECT_EQ(g.out.refinements, 2);
+  EXPECT_FALSE(g.out.fitted);
+}
+
 TEST(Hybrid, SearchWithAiccssKeepsTheBestRefinement) {
   Rig g(40, 5);
   g.hc.t0 = 5.0;

@@ -198,6 +198,27 @@ TEST(Marqfit, StatusCodes) {
   }
 }
 
+// Residuals that do not depend on the parameters: zero derivative columns,
+// zero gradient and step (0/0 in the angle's cosine).
+void constant(void*, int& status, int nr, int, common::Part<const double>, common::Part<double> r, common::IVec&,
+              Vec&) {
+  status = 0;
+  for (int k = 1; k <= nr; ++k) r(k) = 0.5 * k;
+}
+
+TEST(Marqfit, ParametersWithoutEffectConvergeWithoutNaN) {
+  Rig g(2, 4);
+  g.b(1) = 0.0;  // a zero parameter too
+  g.b(2) = 3.0;
+  const MarqOut o = g.run({constant, nullptr}, 4, 2, 1e-9, 1e-9, 10);
+  EXPECT_EQ(o.status, subarma::MARQ_CONVERGED);
+  EXPECT_EQ(o.iterations, 1);
+  EXPECT_EQ(g.b(1), 0.0);
+  EXPECT_EQ(g.b(2), 3.0);
+  EXPECT_EQ(g.RSS, 0.25 + 1.0 + 2.25 + 4.0);
+  for (int i = 1; i <= 2; ++i) EXPECT_TRUE(std::isfinite(g.w.D(i)));
+}
+
 TEST(Gjinv, InverseSolutionAndDeterminant) {
   // (4, 2; 2, 3): inverse (0.375, -0.25; -0.25, 0.5), det 8; with B = (1, 1)
   // the solution (0.125, 0.25).

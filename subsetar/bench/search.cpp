@@ -1,10 +1,11 @@
 // One replication's two-stage search (KESTOVAR) on a simulated 2-regime AR
-// series of 500 values: NDYP = 3, ISEVEN = 10, CHC = 1, NHP = 5 (up to
-// 3 * 10 * 25 stage-1 and up to 961 stage-2 fits). Searches per second of
-// the reference kernel (SSETFIT per model: design matrix, LSQFIT) and of the
-// fast one (cross-products per delay and threshold, one regime term per lag
-// subset), and their ratio (BM_SearchRatio); the two must select the same
-// model, bit for bit.
+// series of 500 values with lags up to 5 in both regimes: NDYP = 3,
+// ISEVEN = 10, CHC = 1, NHP = 5, the stage-1 winner of orders (5, 5), so the
+// full load of 3 * 10 * 25 = 750 stage-1 and 31 * 31 = 961 stage-2 fits.
+// Searches per second of the reference kernel (SSETFIT per model: design
+// matrix, LSQFIT) and of the fast one (cross-products per delay and
+// threshold, one regime term per lag subset), and their ratio
+// (BM_SearchRatio); the two must select the same model, bit for bit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,9 +34,11 @@ struct Setup {
     common::SEEDSET(s, 531919, 531977);
     const int burn = 200;
     std::vector<double> y(NOB + burn + 1, 0.0);
-    for (int t = 3; t <= NOB + burn; ++t) {
+    for (int t = 6; t <= NOB + burn; ++t) {
       const double e = common::normal_deviate(s);
-      y[t] = y[t - 2] <= 0.0 ? 0.6 * y[t - 1] + e : -0.5 * y[t - 1] + 0.3 * y[t - 2] + e;
+      // lags up to 5 in both regimes, so that stage 1 picks high orders
+      y[t] = y[t - 2] <= 0.0 ? 0.4 * y[t - 1] + 0.25 * y[t - 3] - 0.3 * y[t - 5] + e
+                             : -0.4 * y[t - 1] + 0.3 * y[t - 4] + 0.25 * y[t - 5] + e;
     }
     for (int t = 1; t <= NOB; ++t) x(t) = y[t + burn];
     common::Vec rho(1, 0.0), gam(1, 0.0);

@@ -51,9 +51,17 @@ rig::Ctl small_study() {
 }
 
 TEST(LorvanthStudy, EveryLineAgainstAnIndependentComputation) {
-  for (int iprt : {2, 1, 0}) {
+  for (int iprt : {2, 1, 0, 3}) {
     rig::Ctl c = small_study();
     c.IPRT = iprt;
+    if (iprt == 3) {
+      // A white-noise true regime (empty lag and coefficient lines), seven
+      // Ljung-Box lags (two-line Q records) of which the first ones have
+      // df <= 0 and are never rejected.
+      c.LAG90 = {{1}, {}};
+      c.COEF90 = {{0.6}, {}};
+      c.LAGQ = {1, 2, 3, 4, 5, 6, 6};
+    }
     const Expected E = expect_lorvanth(c);
     const RunOut o = run("lorvanth_small_" + std::to_string(iprt), c, "lorvanth");
     ASSERT_EQ(o.r.status, 0) << o.r.err;
@@ -64,6 +72,10 @@ TEST(LorvanthStudy, EveryLineAgainstAnIndependentComputation) {
     expect_lines(o.out, E.lines);
     EXPECT_EQ(o.q, E.qrecords);
     EXPECT_EQ(o.qq, E.qqrecords);
+    if (iprt == 3) {
+      ASSERT_FALSE(o.q.empty());
+      EXPECT_EQ(o.q.size(), 2 * o.qq.size());
+    }
   }
 }
 
@@ -153,6 +165,7 @@ TEST(LorvanthBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
       {"LAGQ above NAC", 3, "4 7", "3", "LAGQ(2)"},
       {"alpha 0", 6, "0", "6", "alpha"},
       {"alpha 1", 6, "1.0", "6", "alpha"},
+      {"alpha below the chi-square quantile's range", 6, "1e-7", "6", "alpha"},
       {"NREG90 beyond 5", 11, "1 6", "11", "NREG90"},
       {"ND90 above NM", 11, "4 2", "11", "ND90"},
       {"true thresholds out of order", 12, "-50 60 50", "12", "R90(3)"},
@@ -176,6 +189,53 @@ TEST(LorvanthBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
   d.NHP = 5;
   d.NM = 5;
   expect_rejected("lorvanth", rig::control_text(d), {"six lags", 1 + 21, "6", "nxxp of listed model 1, regime 1", "nxxp(1)"});
+}
+
+// The run's file names are checked before any output is opened: an output
+// naming the control file or another output stops the run, nothing written.
+TEST(LorvanthBadInput, OutputNamesCheckedBeforeAnyOutput) {
+  for (const std::string& program : {std::string("lorvanth"), std::string("kestovar")}) {
+    rig::Ctl c;
+    c.search = program == "kestovar";
+    c.models = {{1, 2, {-9, 0, 9}, {{1}, {2}}}};
+    for (int k = 0; k < 2; ++k) {
+      rig::Ctl d = c;
+      if (k == 0) d.printout = program + ".txt";
+      else d.qqvalues = d.qvalues;
+      const std::string dir = testsupport::scratch_dir(program + "_names");
+      const std::string control = rig::control_text(d);
+      testsupport::write_file(dir + "/" + program + ".txt", control);
+      const testsupport::RunResult r = testsupport::run_in(dir, program);
+      EXPECT_EQ(r.status, 1) << program;
+      EXPECT_NE(r.err.find("run-time error F6404"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(k == 0 ? "the printout (line 8 of " + program + ".txt) is the same file as the control file"
+                                  : "the QQ-values file (line 10 of " + program + ".txt) is the same file as the "
+                                    "Q-values file (line 9 of " + program + ".txt)"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(testsupport::read_file(dir + "/" + program + ".txt"), control);
+      for (const char* f : {"out.txt", "q.txt", "qq.txt"}) EXPECT_FALSE(testsupport::file_exists(dir + "/" + f)) << f;
+    }
+  }
+}
+
+// An explosive true model overflows in the simulation: the run ends with
+// the trap report naming the replication, and the header written before
+// stays in the printout.
+TEST(LorvanthBadInput, ExplosiveTrueModelEndsWithTheReplicationNamed) {
+  rig::Ctl c;
+  c.NOB = 1500;
+  c.NSCART = 0;
+  c.COEF90 = {{2.0}, {2.0}};
+  c.models = {{1, 2, {-9, 0, 9}, {{1}, {2}}}};
+  const RunOut o = run("lorvanth_explosive", c, "lorvanth");
+  EXPECT_EQ(o.r.status, 1);
+  EXPECT_NE(o.r.err.find("overflow in the study, replication 1: an explosive true model can cause this"),
+            std::string::npos)
+      << o.r.err;
+  ASSERT_FALSE(o.out.empty());
+  EXPECT_EQ(o.out.back(), " //");
+  EXPECT_TRUE(o.q.empty());
 }
 
 }  // namespace

@@ -276,6 +276,10 @@ TEST(Tuskel, BadInputIsReportedWithStatusOne) {
       {control_with(1, "501 12 20 3 3 1 1"), {"F6501: READ(series.txt)"}},
       {control_with(4, "bad.txt"), {": READ(bad.txt)", "line 3"}},
       {control_with(4, "none.txt"), {"F6501: READ(none.txt)"}},
+      // Outputs checked before anything is read or written.
+      {control_with(5, "series.txt"), {"F6404: OPEN(", "printout", "series file"}},
+      {control_with(5, "tuskel.txt"), {"F6404: OPEN(", "printout", "control file"}},
+      {control_with(5, "nodir/tuskel.out"), {"F6401: OPEN(", "printout"}},
       // The control file short.
       {"500 12 20 3 3 1 1\n30 0.6 0.005 60 12345\n", {": READ(tuskel.txt)"}},
   };
@@ -291,6 +295,8 @@ TEST(Tuskel, BadInputIsReportedWithStatusOne) {
     EXPECT_NE(r.err.find("run-time error F"), std::string::npos) << r.err;
     for (const auto& s : c.in_report) EXPECT_NE(r.err.find(s), std::string::npos) << s << " in " << r.err;
     EXPECT_FALSE(file_exists(dir + "/tuskel.out"));
+    EXPECT_EQ(read_file(dir + "/series.txt"), read_file(kExample + "/series.txt"));
+    EXPECT_EQ(read_file(dir + "/tuskel.txt"), c.control);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "common/textio.hpp"
 #include "tar/cutpoint.hpp"
 #include "tar/fitregsum.hpp"
+#include "tar/tests/cut_reference.hpp"
 #include "tar/wexor.hpp"
 #include "testsupport/progtest.hpp"
 
@@ -55,9 +56,7 @@ struct Rig {
     const int N = static_cast<int>(x.size());
     D.NOB = N;
     for (int t = 1; t <= N; ++t) D.X(t) = x[t - 1];
-    std::vector<int> perm(N);
-    std::iota(perm.begin(), perm.end(), 1);
-    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return x[a - 1] < x[b - 1]; });
+    const std::vector<int> perm = cutref::order_permutation(x);
     for (int q = 1; q <= N; ++q) D.PERM(q) = perm[q - 1];
     M.NP = 1;
     M.ND = 1;
@@ -66,7 +65,7 @@ struct Rig {
     M.NM = 1;
     M.DIVF = static_cast<double>(N);
     for (int j = 1; j <= NK; ++j) ORD(j) = M.ORD(j) = 1;
-    w.size(10, N);
+    w.size(30, N);
     c.nl = nl;
     c.NOBS = c.NGENE = N;
     c.p2 = p2;
@@ -332,6 +331,76 @@ TEST(CutFeasible, OneRegimeChromosomeIsAdmissibleWhateverCameBefore) {
     shorter.fill(0);
     shorter(q) = 1;
     EXPECT_FALSE(tar::cut_feasible(shorter, 12, 1, 2, 5)) << q;
+  }
+}
+
+// The search's uniforms are RANDLCG's as defined in double precision: the
+// remainder of ISEED*16807.0 by 2147483647.0 (fmod here), U = X/2147483647.0,
+// the seed handed back advanced; also for states outside 1..2**31-2.
+TEST(CutUniforms, DrawRandlcgAsDefined) {
+  for (std::int32_t start : {1, 12345, 16807, 2147483646, 0, -5, -2147483647}) {
+    std::int32_t seed = start;
+    tar::CutUniforms u(seed);
+    double x = start;
+    for (int i = 0; i < 200000; ++i) {
+      x = std::fmod(x * 16807.0, 2147483647.0);
+      const double want = x / 2147483647.0;
+      const double got = u();
+      ASSERT_EQ(got, want) << start << " draw " << i;
+      ASSERT_EQ(seed, static_cast<std::int32_t>(x));
+    }
+    EXPECT_EQ(u.drawn(), 200000);
+  }
+}
+
+// The memo of the fitness leaves every report line, the best chromosome, the
+// outputs, the seed and both records (every field, every column of PHI,
+// every IEND) as a search that fits every member, bit for bit: a run with
+// many repeats (p1 = 0), the example-like one, a run of failed fits that
+// aborts, maxit = 0.
+TEST(CutMemo, SearchIsBitIdenticalWithAndWithoutIt) {
+  struct Case {
+    const char* name;
+    std::vector<double> x;
+    int NK, nl, maxit;
+    double p2, p1;
+  };
+  const Case cases[] = {
+      {"repeats", simulate(150, 12), 3, 12, 10, 0.6, 0.0},
+      {"mutating", simulate(200, 13), 4, 20, 15, 0.8, 0.01},
+      {"flat", std::vector<double>(60, 0.5), 2, 5, 3, 0.6, 0.05},
+      {"maxit0", simulate(100, 14), 3, 8, 0, 0.6, 0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig a(c.x, c.NK, c.nl, c.maxit, c.p2, c.p1), b(c.x, c.NK, c.nl, c.maxit, c.p2, c.p1);
+    a.M.NP = b.M.NP = 2;
+    std::int32_t sa = 31, sb = 31;
+    tar::CutUniforms ua(sa), ub(sb);
+    tar::CutEdition plain = tar::WEXOR_EDITION;
+    plain.memo = false;
+    a.run(ua, tar::WEXOR_EDITION, std::string("memo-on-") + c.name);
+    b.run(ub, plain, std::string("memo-off-") + c.name);
+    EXPECT_EQ(sa, sb);
+    EXPECT_EQ(a.IEXIT, b.IEXIT);
+    EXPECT_EQ(a.report, b.report);
+    EXPECT_EQ(std::vector<int>(a.w.IBEST.data(), a.w.IBEST.data() + a.c.NGENE),
+              std::vector<int>(b.w.IBEST.data(), b.w.IBEST.data() + b.c.NGENE));
+    EXPECT_EQ(a.out.FBEST, b.out.FBEST);
+    EXPECT_EQ(a.out.CRIT, b.out.CRIT);
+    EXPECT_EQ(a.out.best, b.out.best);
+    EXPECT_EQ(a.out.iter2, b.out.iter2);
+    EXPECT_EQ(a.M.K, b.M.K);
+    EXPECT_EQ(a.M.NTHR, b.M.NTHR);
+    for (int i = 1; i <= tar::MAXREG; ++i) {
+      EXPECT_EQ(a.M.THR(i), b.M.THR(i));
+      EXPECT_EQ(a.M.ORD(i), b.M.ORD(i));
+      EXPECT_EQ(a.D.IEND(i), b.D.IEND(i));
+      for (int j = 1; j <= tar::MAXCOEF; ++j) EXPECT_EQ(a.M.PHI(i, j), b.M.PHI(i, j)) << i << "," << j;
+    }
+    if (c.maxit > 0 && c.p1 == 0.0) {
+      EXPECT_GT(a.w.memo.hits(), a.w.memo.fits());
+    }
   }
 }
 

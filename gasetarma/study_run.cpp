@@ -1,0 +1,49 @@
+// The study from its control file to its stop, in the options of the
+// program that runs it.
+#include <memory>
+#include <string>
+
+#include "common/random.hpp"
+#include "common/runfiles.hpp"
+#include "common/textio.hpp"
+#include "gasetarma/study.hpp"
+
+namespace gasetarma {
+
+void run_study(const StudyOptions& opt) {
+  auto c = std::make_unique<StudyControl>();
+  auto t = std::make_unique<TrueModel>();
+  auto w = std::make_unique<StudyWork>();
+  auto tally = std::make_unique<Tallies>();
+  auto r = std::make_unique<ReplicationStats>();
+
+  // The innovations stream starts from the same state in every run.
+  common::SEEDSET(w->seed2, 531919, 531977);
+  read_control(opt.control_file, *c);
+  validate_control(*c, opt);
+  common::RunFiles files;  // no output may overwrite another file of the run
+  files.input("control file", c->file);
+  const std::string* names[] = {&c->printout, &c->distances, &c->qvalues, &c->qqvalues, &c->fvalues};
+  const char* items[] = {"printout", "distances file", "Q-values file", "QQ-values file", "F-values file"};
+  for (int i = 0; i < 5; ++i)
+    files.output(items[i], *names[i], "line " + std::to_string(c->line(11 + i)) + " of " + c->file);
+  files.check();
+  common::OPEN(PRINT_UNIT, c->printout);
+  true_model_setup(*c, *t);
+  write_header(*c, *t, opt);
+  tally->clear();
+  w->size(*c, opt);
+  open_result_files(*c);
+  common::Computing study("the study", "replication", "an explosive true model or a very small XETA can cause this");
+  for (int rep = 1; rep <= c->NREPL; ++rep) {
+    study.at(rep);
+    run_replication(*c, *t, *w, *r, rep);
+    tally_replication(*c, w->y, *r, *tally);
+    common::FLUSH_ALL();  // a run stopped later keeps every finished replication
+  }
+  write_summary(*c, *tally);
+  close_files();
+  common::STOP();
+}
+
+}  // namespace gasetarma

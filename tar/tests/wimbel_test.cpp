@@ -1,0 +1,342 @@
+// wimbel end to end: header and summary layout, the four result files and
+// their record counts, the box-plot records against the grid and the true
+// curve, the trimmed means recomputed from the box-plot curves, the seeds
+// that matter and those that do not, and the rejected control values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/numeric.hpp"
+#include "tar/tests/grid_setup.hpp"
+#include "testsupport/progtest.hpp"
+
+namespace {
+
+using tartest::fields;
+using tartest::fmt;
+using testsupport::file_exists;
+using testsupport::read_file;
+using testsupport::records;
+using testsupport::run_in;
+using testsupport::scratch_dir;
+using testsupport::write_file;
+
+struct Wim {
+  int NOB = 400, NAC = 8, NP = 1, ND = 1, MSPAN = 10;
+  int ISEVEN = 30;
+  double CHC = 2.0;
+  int ICRI = 1, ICFLAG = 0, iprint = 0;
+  int iseed1 = 5, iseed2 = 6, ix = 11, iy = 222, iz = 3333;
+  int MCIT = 6, NSCART = 100, IMODEL = 4;
+  double VARE = 1.0;
+  std::vector<double> RXA = {-3.0, 0.5, 3.0};
+  std::vector<double> PXA = {0.0, 0.7, 0.0, -0.7};
+  double passo = 0.1;
+  int nbox = 61;
+  double alph3 = 0.05;
+  std::string name = "wim.out";
+  std::string control() const {
+    std::ostringstream s;
+    s << NOB << " " << NAC << " " << NP << " " << ND << " " << MSPAN << "\n"
+      << ISEVEN << " " << CHC << " " << ICRI << " " << ICFLAG << "\n"
+      << iprint << "\n"
+      << iseed1 << " " << iseed2 << " " << ix << " " << iy << " " << iz << "\n"
+      << MCIT << " " << NSCART << " " << IMODEL << " " << VARE << " 3 " << PXA.size() << "\n";
+    for (double v : RXA) s << v << " ";
+    s << "\n";
+    for (double v : PXA) s << v << " ";
+    s << "\n" << passo << " " << nbox << " " << alph3 << "\n" << name << "\n";
+    return s.str();
+  }
+};
+
+std::vector<std::string> header(const Wim& w) {
+  std::vector<std::string> h;
+  tartest::append(h, fmt("(' ','WIMBEL (mainpgm) July 2002',/,' ','Estimate of 2-regimes TAR model')", {}));
+  h.push_back(fmt("(' ','NOB,NAC,NP,ND,MSPAN= ',5I7)", {w.NOB, w.NAC, w.NP, w.ND, w.MSPAN}));
+  h.push_back(fmt("(' ','ISEVEN,CHC,ICRI,ICFLAG',I2,F10.4,2I2)", {w.ISEVEN, w.CHC, w.ICRI, w.ICFLAG}));
+  h.push_back(" iseed1, iseed2, ix, iy, iz");
+  h.push_back(fmt("(' ',5I10)", {w.iseed1, w.iseed2, w.ix, w.iy, w.iz}));
+  h.push_back(" MCIT, NSCART, IMODEL, VARE, NREGP1, NOPXA");
+  h.push_back(fmt("(' ',2I8,I3,F10.4,I4,I5)", {w.MCIT, w.NSCART, w.IMODEL, w.VARE, 3, static_cast<int>(w.PXA.size())}));
+  h.push_back(" (RXA(I), I =1 , NREGP1)");
+  h.push_back(fields("(F7.4)", w.RXA));
+  h.push_back(" (PXA(I), I =1 , NOPXA)");
+  h.push_back(fields("(F7.4)", w.PXA));
+  h.push_back(" passo, nbox, alph3");
+  h.push_back(fmt("(' ',F10.4,I10,F10.4)", {w.passo, w.nbox, w.alph3}));
+  h.push_back(" data printout file");
+  h.push_back(" " + w.name + std::string(72 - w.name.size(), ' '));
+  h.push_back(fmt("(' ','stampa serie originale e stimata iprint ',I6)", {w.iprint}));
+  h.push_back(" //");
+  return h;
+}
+
+testsupport::RunResult run(const std::string& test, const Wim& w, std::string& dir) {
+  dir = scratch_dir(test);
+  write_file(dir + "/wimbel.txt", w.control());
+  return run_in(dir, "wimbel");
+}
+
+std::vector<double> numbers(const std::string& line) {
+  std::vector<double> v;
+  for (std::size_t i = 0; i + 10 <= line.size(); i += 10) v.push_back(std::stod(line.substr(i, 10)));
+  return v;
+}
+
+std::size_t find(const std::vector<std::string>& lines, const std::string& text) {
+  return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), text) - lines.begin());
+}
+
+TEST(Wimbel, PrintoutAndResultFiles) {
+  const Wim w;
+  std::string dir;
+  const auto r = run("wimbel-files", w, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto out = records(r.out);
+  ASSERT_EQ(out.size(), static_cast<std::size_t>(w.MCIT + 1));
+  EXPECT_EQ(out.back(), "Stop - Program terminated.");
+  const auto lines = records(read_file(dir + "/" + w.name));
+  const auto h = header(w);
+  ASSERT_GT(lines.size(), h.size());
+  for (std::size_t i = 0; i < h.size(); ++i) EXPECT_EQ(lines[i], h[i]) << "line " << i + 1;
+
+  // Summary layout: 2 NP + 2 "pa" lines (intercept positions hold 0), 2 NP
+  // "phi" lines, three thresholds, then the all-replications block.
+  std::size_t i = h.size();
+  EXPECT_EQ(lines[i++], fmt("(' ','Exact id.',I8,4X,'k,p = ',2I8)", {w.MCIT, 2, w.NP}));
+  EXPECT_EQ(lines[i++], " Correct threshold parameters: +-0.1 from true");
+  ++i;
+  EXPECT_EQ(lines[i++], " total variance, residual variance (mean,se)");
+  i += 2;
+  EXPECT_EQ(lines[i++], " estimated parameters pa (mean,se)");
+  EXPECT_EQ(lines[i], fmt("(' ',2F30.6)", {0.0, 0.0}));
+  EXPECT_EQ(lines[i + 2], fmt("(' ',2F30.6)", {0.0, 0.0}));
+  i += 2 * w.NP + 2;
+  EXPECT_EQ(lines[i++], " estimated parameters phi (mean,se)");
+  i += 2 * w.NP;
+  EXPECT_EQ(lines[i++], " regimes thresholds (mean,se)");
+  i += 3;
+  EXPECT_EQ(lines[i++], fmt("(' ','All identifications KITER = ',I8)", {w.MCIT}));
+  EXPECT_EQ(lines[i++], " number of regimes, AR order (mean,se)");
+  EXPECT_EQ(lines[i++], fmt("(' ',2F30.6)", {2.0, 0.0}));
+  EXPECT_EQ(lines[i++], fmt("(' ',2F30.6)", {1.0, 0.0}));
+  EXPECT_EQ(lines[i++], " number of iterations, calls to function (mean,se)");
+  EXPECT_EQ(lines[i++], fmt("(' ',2F30.6)", {0.0, 0.0}));
+  EXPECT_EQ(lines[i++], fmt("(' ',2F30.6)", {0.0, 0.0}));
+  EXPECT_EQ(lines[i++], " time series var, residual var, error var (mean,se)");
+  i += 3;
+  EXPECT_EQ(lines[i++], " 100 * Sum(true.param-average_estim.param)^2");
+  ++i;
+  // NGRID = NINT(6/0.1) + 1 = 61, nnxxxx = NINT(61*0.05) = 3.
+  const std::string trim1 = " Parameters for the trimmed mean";
+  const std::string trim2 = fmt("(' ','nnxxxx, nx1, nx2, nx0',5X,4I6)", {3, 4, 58, 55});
+  ASSERT_EQ(lines.size(), i + 4);
+  EXPECT_EQ(lines[i], trim1);
+  EXPECT_EQ(lines[i + 1], trim2);
+  EXPECT_EQ(lines[i + 2], trim1);
+  EXPECT_EQ(lines[i + 3], trim2);
+
+  // Result files: one variance record per replication, MCIT + 2 box-plot
+  // records, MCIT records of each trimmed mean.
+  const auto var = records(read_file(dir + "/variance.txt"));
+  const auto box = records(read_file(dir + "/boxplot.txt"));
+  const auto tr1 = records(read_file(dir + "/trimmed.txt"));
+  const auto tr2 = records(read_file(dir + "/trimme2.txt"));
+  EXPECT_EQ(var.size(), static_cast<std::size_t>(w.MCIT));
+  ASSERT_EQ(box.size(), static_cast<std::size_t>(w.MCIT + 2));
+  ASSERT_EQ(tr1.size(), static_cast<std::size_t>(w.MCIT));
+  ASSERT_EQ(tr2.size(), static_cast<std::size_t>(w.MCIT));
+  for (const auto& v : var) EXPECT_EQ(v.size(), 40u);
+
+  // STEP = NINT(61/61) = 1, G0 = NINT(0.5) = 1: grid points 1..60 (the last
+  // one is never listed). Grid values by repeated addition of passo; the true
+  // lag-1 coefficient 0.7 up to RXA(2) = 0.5 and -0.7 above.
+  const int NGRID = 61;
+  std::vector<double> xg(NGRID + 1), truec(NGRID + 1);
+  double g = w.RXA[0] - w.passo;
+  for (int k = 1; k <= NGRID; ++k) {
+    g = g + w.passo;
+    xg[k] = g;
+    truec[k] = g <= w.RXA[1] ? w.PXA[1] : w.PXA[3];
+  }
+  const auto grid = numbers(box[0]), tc = numbers(box[1]);
+  ASSERT_EQ(grid.size(), static_cast<std::size_t>(NGRID - 1));
+  ASSERT_EQ(tc.size(), static_cast<std::size_t>(NGRID - 1));
+  for (int k = 1; k < NGRID; ++k) {
+    EXPECT_EQ(box[0].substr((k - 1) * 10, 10), fmt("(F10.4)", {xg[k]}));
+    EXPECT_EQ(box[1].substr((k - 1) * 10, 10), fmt("(F10.4)", {truec[k]}));
+  }
+  // Each curve is a step (regime-1 value, then regime-2 value); the trimmed
+  // means of its errors, recomputed from the printed curve (4 decimals; the
+  // last grid point takes the value of the one before it), agree to print
+  // precision.
+  for (int rr = 0; rr < w.MCIT; ++rr) {
+    const auto c = numbers(box[rr + 2]);
+    ASSERT_EQ(c.size(), static_cast<std::size_t>(NGRID - 1));
+    int changes = 0;
+    for (std::size_t k = 1; k < c.size(); ++k) changes += c[k] != c[k - 1];
+    EXPECT_LE(changes, 1);
+    std::vector<double> e1, e2;
+    for (int k = 1; k <= NGRID; ++k) {
+      const double v = k < NGRID ? c[k - 1] : c[NGRID - 2];
+      e1.push_back(std::fabs(v - truec[k]));
+      e2.push_back((v - truec[k]) * (v - truec[k]));
+    }
+    std::sort(e1.begin(), e1.end());
+    std::sort(e2.begin(), e2.end());
+    double s1 = 0, s2 = 0;
+    for (int k = 4; k <= 58; ++k) {
+      s1 += e1[k - 1];
+      s2 += e2[k - 1];
+    }
+    EXPECT_NEAR(std::stod(tr1[rr]), s1 / 55, 2e-4);
+    EXPECT_NEAR(std::stod(tr2[rr]), s2 / 55, 4e-4);
+  }
+}
+
+TEST(Wimbel, SeedsOfTheSeriesAndSeedsEchoedOnly) {
+  Wim w;
+  std::string a, b, c, d;
+  ASSERT_EQ(run("wimbel-s1", w, a).status, 0);
+  ASSERT_EQ(run("wimbel-s2", w, b).status, 0);
+  for (const char* f : {"/wim.out", "/variance.txt", "/boxplot.txt", "/trimmed.txt", "/trimme2.txt"})
+    EXPECT_EQ(read_file(a + f), read_file(b + f)) << f;
+  w.iseed1 = 77;
+  w.iseed2 = 88;
+  ASSERT_EQ(run("wimbel-s3", w, c).status, 0);
+  for (const char* f : {"/variance.txt", "/boxplot.txt", "/trimmed.txt", "/trimme2.txt"})
+    EXPECT_EQ(read_file(a + f), read_file(c + f)) << f;
+  w.ix = 12;
+  ASSERT_EQ(run("wimbel-s4", w, d).status, 0);
+  EXPECT_NE(read_file(a + "/variance.txt"), read_file(d + "/variance.txt"));
+}
+
+TEST(Wimbel, InterceptsAreNeverFittedAndOrdersMayDiffer) {
+  // ICFLAG = 1 still fits no intercept: the pa lines of the intercept
+  // positions hold 0, and the bias adds the squared true intercepts. The true
+  // order 2 against NP = 1: 2 NP "phi" lines and the bias compares the true
+  // lag 2 with 0.
+  Wim w;
+  w.ICFLAG = 1;
+  w.PXA = {0.3, 0.7, 0.1, -0.2, -0.7, 0.1};
+  std::string dir;
+  ASSERT_EQ(run("wimbel-icflag", w, dir).status, 0);
+  const auto lines = records(read_file(dir + "/" + w.name));
+  const std::size_t pa = find(lines, " estimated parameters pa (mean,se)");
+  const std::size_t phi = find(lines, " estimated parameters phi (mean,se)");
+  const std::size_t thr = find(lines, " regimes thresholds (mean,se)");
+  ASSERT_EQ(phi, pa + 2 * w.NP + 3);
+  ASSERT_EQ(thr, phi + 2 * w.NP + 1);
+  auto mean = [&](std::size_t i) { return std::stod(lines[i].substr(1, 30)); };
+  EXPECT_EQ(mean(pa + 1), 0.0);
+  EXPECT_EQ(mean(pa + 3), 0.0);
+  // bias = 100 * [(0.3-0)^2 + (0.7-m1)^2 + 0.1^2 + (-0.2-0)^2 + (-0.7-m2)^2 + 0.1^2]
+  const double m1 = mean(pa + 2), m2 = mean(pa + 4);
+  const double bias = 100 * (0.09 + (0.7 - m1) * (0.7 - m1) + 0.01 + 0.04 + (-0.7 - m2) * (-0.7 - m2) + 0.01);
+  const std::size_t b = find(lines, " 100 * Sum(true.param-average_estim.param)^2");
+  ASSERT_LT(b + 1, lines.size());
+  EXPECT_NEAR(std::stod(lines[b + 1]), bias, 1e-3);
+}
+
+TEST(Wimbel, CentredSeriesKeepsTheGridAndTheCurveWithTheData) {
+  // x - 20 = 0.7 (x(t-1) - 20) below 20.5, -0.7 (x(t-1) - 20) above: centred
+  // (ICFLAG = -1), the grid moves with the data (every replication has an
+  // estimate) and each curve switches near the true threshold 20.5 on the
+  // scale of the grid values.
+  Wim w;
+  w.ICFLAG = -1;
+  w.NOB = 2000;
+  w.MCIT = 10;
+  w.RXA = {17.0, 20.5, 23.0};
+  w.PXA = {6.0, 0.7, 34.0, -0.7};
+  w.nbox = 61;
+  std::string dir;
+  ASSERT_EQ(run("wimbel-centred", w, dir).status, 0);
+  const auto lines = records(read_file(dir + "/" + w.name));
+  EXPECT_NE(find(lines, fmt("(' ','Exact id.',I8,4X,'k,p = ',2I8)", {10, 2, 1})), lines.size());
+  const auto box = records(read_file(dir + "/boxplot.txt"));
+  ASSERT_EQ(box.size(), 12u);
+  const auto grid = numbers(box[0]);
+  for (int r = 2; r < 12; ++r) {
+    const auto c = numbers(box[r]);
+    std::size_t k = 1;
+    while (k < c.size() && c[k] == c[k - 1]) ++k;
+    ASSERT_LT(k, c.size()) << "curve " << r - 1 << " never switches";
+    EXPECT_NEAR(grid[k], 20.5, 0.6) << "curve " << r - 1;
+  }
+}
+
+TEST(Wimbel, NoReplications) {
+  Wim w;
+  w.MCIT = 0;
+  std::string dir;
+  ASSERT_EQ(run("wimbel-mcit0", w, dir).status, 0);
+  auto want = header(w);
+  want.push_back(" NOT EVEN A SINGLE EXACT IDENTIFICATION");
+  for (int k = 0; k < 2; ++k) {
+    want.push_back(" Parameters for the trimmed mean");
+    want.push_back(fmt("(' ','nnxxxx, nx1, nx2, nx0',5X,4I6)", {3, 4, 58, 55}));
+  }
+  EXPECT_EQ(records(read_file(dir + "/" + w.name)), want);
+  EXPECT_EQ(records(read_file(dir + "/boxplot.txt")).size(), 2u);
+  EXPECT_EQ(read_file(dir + "/variance.txt"), "");
+  EXPECT_EQ(read_file(dir + "/trimmed.txt"), "");
+}
+
+TEST(Wimbel, BadControlValuesAreRejectedBeforeAnyOutput) {
+  struct Case {
+    const char* item;
+    void (*edit)(Wim&);
+  } cases[] = {
+      {"item nbox", [](Wim& w) { w.nbox = 123; }},     // STEP = NINT(61/123) = 0
+      {"item alph3", [](Wim& w) { w.alph3 = 0.5; }},   // nx0 = 0
+      {"item passo", [](Wim& w) { w.passo = 0.001; }}, // NGRID = 6001
+      {"item passo", [](Wim& w) { w.passo = 0.0; }},
+      {"item MCIT", [](Wim& w) { w.MCIT = 1001; }},
+      {"item ix", [](Wim& w) { w.ix = 0; }},
+      {"item NP", [](Wim& w) { w.NP = 0; }},
+      {"item NOPXA", [](Wim& w) { w.PXA = {0.1, 0.2}; }},
+      {"item NOB", [](Wim& w) { w.NOB = 9; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    Wim w;
+    c.edit(w);
+    std::string dir;
+    const auto r = run("wimbel-bad", w, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("F6504"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.item), std::string::npos) << r.err;
+    EXPECT_FALSE(file_exists(dir + "/" + w.name));
+    EXPECT_FALSE(file_exists(dir + "/variance.txt"));
+  }
+}
+
+TEST(Wimbel, APrintoutNamedLikeAResultFileIsRefused) {
+  Wim w;
+  w.name = "trimmed.txt";
+  std::string dir;
+  const auto r = run("wimbel-samefile", w, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("F6404"), std::string::npos) << r.err;
+  EXPECT_FALSE(file_exists(dir + "/trimmed.txt"));
+  EXPECT_FALSE(file_exists(dir + "/variance.txt"));
+}
+
+TEST(Wimbel, BundledExampleFindsTheThresholdMostOfTheTime) {
+  const std::string dir = scratch_dir("wimbel-example");
+  testsupport::copy_file(std::string(EXAMPLES_DIR) + "/wimbel/wimbel.txt", dir + "/wimbel.txt");
+  const auto r = run_in(dir, "wimbel");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = records(read_file(dir + "/wimbel.out"));
+  const std::size_t i = find(lines, " Correct threshold parameters: +-0.1 from true");
+  ASSERT_LT(i + 1, lines.size());
+  EXPECT_GT(std::stoi(lines[i + 1]), 25);  // of 50
+}
+
+}  // namespace

@@ -14,7 +14,7 @@ git clone -q "$root" "$tmp/suite"
 cd "$tmp/suite"
 
 echo "== first command: bash scripts/example.sh"
-bash scripts/example.sh > "$tmp/example.out" 2>&1 || { cat "$tmp/example.out"; exit 1; }
+TMPDIR=$tmp bash scripts/example.sh > "$tmp/example.out" 2>&1 || { cat "$tmp/example.out"; exit 1; }
 cat "$tmp/example.out"
 grep -q '^SUITE_TESTS:BOOL=OFF' build/CMakeCache.txt
 grep -q '^SUITE_BENCHMARKS:BOOL=OFF' build/CMakeCache.txt

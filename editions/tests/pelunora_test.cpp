@@ -107,6 +107,23 @@ TEST(PelunoraRun, GeneticAlgorithmGivingUpIsCountedInNoCell) {
   EXPECT_EQ(read(run.dir + "/small_d2.txt"), "");
 }
 
+TEST(PelunoraRun, OneRegimeRefitsTestRegimeTwoAsNotRejected) {
+  // NK = 1: every refit has one regime. Its d2 test has no second regime:
+  // it is never rejected (counts 11 and 01 stay 0), nothing is read from an
+  // earlier fit and nothing is divided by a zero regime size.
+  const ProgRun run = run_pelunora("pelunora-nk1", replace_line(read(kSmall), 1, "150 10 12 1 2 1 1"));
+  ASSERT_EQ(run.r.status, 0) << run.r.err;
+  double cells = 0;
+  for (const auto& l : run.L)
+    if (l.rfind(" Test d2 : 11 10 01 00 ", 0) == 0) {
+      const std::string f = l.substr(23);
+      EXPECT_EQ(f.substr(0, 9), "       0.") << l;
+      EXPECT_EQ(f.substr(18, 9), "       0.") << l;
+      cells += std::atof(f.substr(9, 9).c_str()) + std::atof(f.substr(27, 9).c_str());
+    }
+  EXPECT_EQ(cells, 4.0);
+}
+
 TEST(PelunoraBadInput, DelaysBeyondNplagAreRejectedBeforeAnyOutput) {
   // NBIT2 = 2: NPLAG = NQLAG = 3, NM = 3 + 3 + 1 = 7; NDYP = 4 keeps
   // brevolin's limit NM - 1 = 6 but not pelunora's NPLAG = 3.

@@ -35,28 +35,6 @@ using testsupport::write_file;
 // on the centred scale: around 0, with the SD of the uncentred x(2..NOB),
 // and the true threshold RXA(2) minus the mean removed.
 
-// y = b z through the origin: b = sum zy / sum zz; criterion n ln(SSR/n) + 2.
-Fit fit_origin(const std::vector<double>& y, const std::vector<double>& z) {
-  Fit f;
-  f.n = static_cast<int>(y.size());
-  double szz = 0, szy = 0, sy = 0;
-  for (int i = 0; i < f.n; ++i) {
-    szz += z[i] * z[i];
-    szy += z[i] * y[i];
-    sy += y[i];
-  }
-  f.a = 0.0;
-  f.b = szy / szz;
-  const double ybar = sy / f.n;
-  for (int i = 0; i < f.n; ++i) {
-    const double e = y[i] - f.b * z[i];
-    f.res.push_back(e);
-    f.ssr += e * e;
-    f.sst += (y[i] - ybar) * (y[i] - ybar);
-  }
-  f.w = f.n * std::log(f.ssr / f.n) + 2.0 * 1;
-  return f;
-}
 
 // Ljung-Box Q at lag L of e (divisor n at every lag).
 double ljung_box(const std::vector<double>& e, int L) {

@@ -187,6 +187,19 @@ TEST(Messages, YonbrikRefusesALevelOutsideZeroAndOne) {
   EXPECT_EQ(run_in(dir, "yonbrik").status, 0);
 }
 
+TEST(Messages, BrevolinRefusesAnXetaTooSmallForItsFitness) {
+  // 1e-320 passes XETA > 0, but NAIC/XETA overflows for any |NAIC| above
+  // about 1.8e-12: refused with the control-value report, nothing written.
+  const std::string dir =
+      folder_for("brevolin", control_with("brevolin", 6, "60 0.6 0.05 80 1e-320"), "xeta");
+  const auto r = run_in(dir, "brevolin");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.starts_with("\nrun-time error F6504: READ(brevolin.txt)\n- control file brevolin.txt, line 6, "
+                                "record 6: item XETA = ")) << r.err;
+  EXPECT_TRUE(r.err.ends_with(" is outside its limit XETA >= 1E-300 (NAIC/XETA must stay finite)\n")) << r.err;
+  EXPECT_FALSE(testsupport::file_exists(dir + "/brevolin.out"));
+}
+
 TEST(Messages, OverflowReportsNameTheComputationStepAndLikelyCause) {
   struct Case {
     const char* program;

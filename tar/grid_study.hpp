@@ -6,9 +6,10 @@
 // Channels: control file 5, printout 6; console: "repl." r per replication.
 //
 // Call order (each program is exactly this):
-//   read_grid_control (checks every value, file closed) -> OPEN printout ->
+//   read_grid_control (checks every value, file closed) -> the check of the
+//   run's file names (the printout may be no other file of the run) -> OPEN printout ->
 //   write_grid_header -> GridWork::size -> MCIT x { run_grid_replication ->
-//   tally_grid_replication } -> write_grid_summary -> CLOSE printout -> STOP.
+//   tally_grid_replication -> FLUSH_ALL } -> write_grid_summary -> CLOSE printout -> STOP.
 //
 // State that runs on between replications: the innovations stream SEED2
 // (seeded once with 531919 and 531977 whatever iseed1, iseed2 say) and the
@@ -62,8 +63,9 @@ struct GridControl {
   common::Vec D2CRIT = common::Vec(MAXREG, 0.0);
   // records 10 .. 12
   int iseed1 = 0, iseed2 = 0, ix = 0, iy = 0, iz = 0, iprint = 0;
-  std::string printout;  // 72 columns as read
-  std::string file;      // name of the control file
+  std::string printout;     // 72 columns as read
+  std::string printout_at;  // where its name was read ("line N of <file>")
+  std::string file;         // name of the control file
 
   int iconst() const { return ICFLAG == 1 ? 1 : 0; }
   int NEST() const { return (NP + iconst()) * NK; }

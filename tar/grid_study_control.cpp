@@ -4,6 +4,7 @@
 
 #include "common/control.hpp"
 #include "common/distributions.hpp"
+#include "common/runfiles.hpp"
 #include "common/textio.hpp"
 #include "tar/control_checks.hpp"
 #include "tar/study_header.hpp"
@@ -91,6 +92,7 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
   READ(u, {c.iseed1, c.iseed2, c.ix, c.iy, c.iz});
   READ(u, {c.iprint});
   c.printout = common::READ_FIELD(u, 72);
+  c.printout_at = common::read_at(u);
   common::CLOSE(u);
 }
 

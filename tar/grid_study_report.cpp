@@ -4,6 +4,7 @@
 
 #include "common/lsq.hpp"
 #include "common/numeric.hpp"
+#include "common/runfiles.hpp"
 #include "common/textio.hpp"
 #include "tar/grid_study.hpp"
 #include "tar/study_simulation.hpp"
@@ -177,6 +178,10 @@ void write_grid_summary(const GridControl& c, const GridTallies& t, common::Safe
 void run_grid_study(const std::string& control_file, bool marquent) {
   auto c = std::make_unique<GridControl>();
   read_grid_control(control_file, marquent, *c);
+  common::RunFiles files;  // the printout may overwrite no other file of the run
+  files.input("control file", c->file);
+  files.output("printout", c->printout, c->printout_at);
+  files.check();
   common::OPEN(PRINT_UNIT, c->printout);
   write_grid_header(*c);
   auto w = std::make_unique<GridWork>();
@@ -185,9 +190,12 @@ void run_grid_study(const std::string& control_file, bool marquent) {
   auto t = std::make_unique<GridTallies>();
   common::TestCriticalValues cv;
   set_critical_values(*c, cv);
+  common::Computing study("the study", "replication", "an explosive true model can cause this");
   for (int r = 1; r <= c->MCIT; ++r) {
+    study.at(r);
     run_grid_replication(*c, r, *w, *g);
     tally_grid_replication(*c, r, *g, cv, *t);
+    common::FLUSH_ALL();  // the console lines of every finished replication
   }
   write_grid_summary(*c, *t, w->dot);
   common::CLOSE(PRINT_UNIT);

@@ -8,6 +8,7 @@
 #include "common/lsq.hpp"
 #include "common/numeric.hpp"
 #include "common/regime.hpp"
+#include "common/runfiles.hpp"
 #include "common/stats.hpp"
 #include "common/textio.hpp"
 #include "tar/control_checks.hpp"
@@ -73,6 +74,7 @@ void read_wimbel_control(const std::string& name, WimbelControl& c) {
     reject_real(u, "8", "alph3", c.alph3,
                 "nx0 = NGRID - 2 NINT(NGRID alph3) >= 1 with NGRID = " + num(c.NGRID) + " (the trimmed mean divides by nx0)");
   c.printout = common::READ_FIELD(u, 72);
+  c.printout_at = common::read_at(u);
   common::CLOSE(u);
 }
 
@@ -269,11 +271,24 @@ void WimbelStudy::report(const WimbelControl& c) {
 void run_wimbel(const std::string& control_file) {
   auto c = std::make_unique<WimbelControl>();
   read_wimbel_control(control_file, *c);
+  common::RunFiles files;  // no output may overwrite another file of the run
+  files.input("control file", c->file);
+  files.output("printout", c->printout, c->printout_at);
+  files.output("variance file", "variance.txt");
+  files.output("box-plot file", "boxplot.txt");
+  files.output("trimmed-mean file", "trimmed.txt");
+  files.output("squared trimmed-mean file", "trimme2.txt");
+  files.check();
   common::OPEN(PRINT_UNIT, c->printout);
   write_wimbel_header(*c);
   auto s = std::make_unique<WimbelStudy>();
   s->setup(*c);
-  for (int r = 1; r <= c->MCIT; ++r) s->replication(*c, r);
+  common::Computing study("the study", "replication", "an explosive true model can cause this");
+  for (int r = 1; r <= c->MCIT; ++r) {
+    study.at(r);
+    s->replication(*c, r);
+    common::FLUSH_ALL();  // a run stopped later keeps every finished variance record
+  }
   s->report(*c);
   common::CLOSE(PRINT_UNIT);
   common::STOP();

@@ -6,9 +6,10 @@
 // "boxplot.txt" (13), "trimmed.txt" (14) and "trimme2.txt" (15), written
 // after the summary.
 //
-// Call order: read_wimbel_control (checks every value, file closed) -> OPEN
+// Call order: read_wimbel_control (checks every value, file closed) -> the
+// check of the run's file names (printout and the four result files) -> OPEN
 // printout -> write_wimbel_header -> WimbelStudy::setup (grid, true curve,
-// opens "variance.txt") -> MCIT x run_wimbel_replication -> summary and the
+// opens "variance.txt") -> MCIT x { replication -> FLUSH_ALL } -> summary and the
 // three curve files -> STOP.
 #pragma once
 
@@ -47,6 +48,7 @@ struct WimbelControl {
   int nbox = 0;
   double alph3 = 0.0;
   std::string printout;                              // record 9
+  std::string printout_at;                           // where its name was read
   std::string file;
   // derived
   int NM = 0;        // max(ND, NP)

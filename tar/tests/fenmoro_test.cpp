@@ -272,6 +272,20 @@ TEST(Fenmoro, NoReplicationsWritesTheHeaderOnly) {
   EXPECT_EQ(records(read_file(dir + "/" + s.name)), header(s));
 }
 
+TEST(Fenmoro, ANullModelKindLeavesTheTARModel) {
+  // Record 3 with a null value for IMODEL: the kind stays 4.
+  Study s;
+  s.MCIT = 0;
+  std::string ctl = s.control();
+  const std::size_t a = ctl.find("0 50 4 ");
+  ASSERT_NE(a, std::string::npos);
+  ctl.replace(a, 7, "0,50,,");
+  const std::string dir = scratch_dir("fenmoro-null");
+  write_file(dir + "/fenmoro.txt", ctl);
+  ASSERT_EQ(run_in(dir, "fenmoro").status, 0);
+  EXPECT_EQ(records(read_file(dir + "/" + s.name)), header(s));
+}
+
 TEST(Fenmoro, RunsRepeatAndTheSeedsOfTheFileAreReplaced) {
   Study s;
   s.MCIT = 5;
@@ -433,6 +447,17 @@ TEST(Fenmoro, BadControlValuesAreRejectedBeforeAnyOutput) {
     const auto r = run_in(dir, "fenmoro");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("item NREGP1"), std::string::npos) << r.err;
+  }
+  // A printout named like the control file is refused before anything is
+  // written: the control file stays as it was.
+  {
+    Study s;
+    s.name = "fenmoro.txt";
+    std::string dir;
+    const auto r = run("fenmoro-samefile", s, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("F6404"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir + "/fenmoro.txt"), s.control());
   }
   // A short control file ends with the text layer's end-of-file error.
   {

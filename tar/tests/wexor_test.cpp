@@ -18,6 +18,7 @@
 #include "common/textio.hpp"
 #include "tar/cutpoint.hpp"
 #include "tar/fitregsum.hpp"
+#include "tar/tests/cut_reference.hpp"
 #include "tar/wexor.hpp"
 #include "testsupport/progtest.hpp"
 
@@ -55,9 +56,7 @@ struct Rig {
     const int N = static_cast<int>(x.size());
     D.NOB = N;
     for (int t = 1; t <= N; ++t) D.X(t) = x[t - 1];
-    std::vector<int> perm(N);
-    std::iota(perm.begin(), perm.end(), 1);
-    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) { return x[a - 1] < x[b - 1]; });
+    const std::vector<int> perm = cutref::order_permutation(x);
     for (int q = 1; q <= N; ++q) D.PERM(q) = perm[q - 1];
     M.NP = 1;
     M.ND = 1;

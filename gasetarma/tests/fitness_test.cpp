@@ -379,6 +379,30 @@ void mark(Rig& g) {
   g.F.IARL.fill(-3);
 }
 
+// Model m fitted by the fast kernel in a and the reference kernel in b from
+// the same marked state.
+struct BothFits {
+  double fa = 0.0, fb = 0.0;
+  int ia = 99, ib = 99;
+};
+BothFits fit_both(Rig& a, Rig& b, const Model& m) {
+  a.set(m);
+  b.set(m);
+  mark(a);
+  mark(b);
+  BothFits r;
+  r.fa = a.fit(FitKernel::Fast, r.ia);
+  r.fb = b.fit(FitKernel::Reference, r.ib);
+  return r;
+}
+
+// The same, a successful fit with the same bits.
+void expect_kernels_agree(Rig& a, Rig& b, const Model& m) {
+  const BothFits r = fit_both(a, b, m);
+  ASSERT_EQ(r.ib, 0);
+  expect_same_bits(a, b, r.fa, r.fb, r.ia, r.ib);
+}
+
 TEST(Tarmafit, FastAndReferenceKernelsGiveIdenticalBits) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     const Vec Y = simulate(seed == 3 ? 1000 : 300, seed);
@@ -389,15 +413,7 @@ TEST(Tarmafit, FastAndReferenceKernelsGiveIdenticalBits) {
       Model m = c.m;
       if (seed == 3)  // the same models on the longer series
         for (int& u : m.cuts) u = u * 1000 / 300;
-      a.set(m);
-      b.set(m);
-      mark(a);
-      mark(b);
-      int ia = 99, ib = 99;
-      const double fa = a.fit(FitKernel::Fast, ia);
-      const double fb = b.fit(FitKernel::Reference, ib);
-      ASSERT_EQ(ia, 0);
-      expect_same_bits(a, b, fa, fb, ia, ib);
+      expect_kernels_agree(a, b, m);
     }
   }
 }
@@ -635,15 +651,7 @@ TEST(Tarmafit, FullCacheAndNewSeriesGiveFreshBits) {
     SCOPED_TRACE(what);
     Model v = m;
     v.ma[0] = {2};  // other lag lists than before: only the thresholds repeat
-    a.set(v);
-    b.set(v);
-    mark(a);
-    mark(b);
-    int ia = 99, ib = 99;
-    const double fa = a.fit(FitKernel::Fast, ia);
-    const double fb = b.fit(FitKernel::Reference, ib);
-    ASSERT_EQ(ib, 0);
-    expect_same_bits(a, b, fa, fb, ia, ib);
+    expect_kernels_agree(a, b, v);
   };
   for (int round = 0; round < 2; ++round)
     for (const Model& m : models) check(m, "cycle");
@@ -727,13 +735,7 @@ TEST(Tarmafit, SingularSubsetRegressionGivesMinus6) {
   const Model m{2, {200 - 66}, {{1}, {2}}, {{1}, {}}};
   Rig a(Y, 1, 1, 2, 1, 10);
   Rig b(Y, 1, 1, 2, 1, 10);
-  a.set(m);
-  b.set(m);
-  mark(a);
-  mark(b);
-  int ia = 99, ib = 99;
-  const double fa = a.fit(FitKernel::Fast, ia);
-  const double fb = b.fit(FitKernel::Reference, ib);
+  const auto [fa, fb, ia, ib] = fit_both(a, b, m);
   EXPECT_EQ(ia, -6);
   EXPECT_EQ(fa, 0.0);
   // COEF cleared, regime 1 of the first pass stored, regime 2 not.

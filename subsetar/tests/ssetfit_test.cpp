@@ -46,6 +46,33 @@ std::vector<double> ols(const std::vector<std::vector<double>>& x, const std::ve
   return b;
 }
 
+// Diagonal of (X'X)^-1 by Gauss-Jordan elimination of [X'X | I] with
+// partial pivoting.
+std::vector<double> inverse_diagonal(const std::vector<std::vector<double>>& x) {
+  const std::size_t k = x.front().size();
+  std::vector<std::vector<double>> a(k, std::vector<double>(2 * k, 0.0));
+  for (std::size_t i = 0; i < k; ++i) a[i][k + i] = 1.0;
+  for (const auto& row : x)
+    for (std::size_t i = 0; i < k; ++i)
+      for (std::size_t j = 0; j < k; ++j) a[i][j] += row[i] * row[j];
+  for (std::size_t c = 0; c < k; ++c) {
+    std::size_t piv = c;
+    for (std::size_t r = c + 1; r < k; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
+    std::swap(a[c], a[piv]);
+    const double p = a[c][c];
+    for (double& v : a[c]) v /= p;
+    for (std::size_t r = 0; r < k; ++r) {
+      if (r == c) continue;
+      const double f = a[r][c];
+      for (std::size_t j = 0; j < 2 * k; ++j) a[r][j] -= f * a[c][j];
+    }
+  }
+  std::vector<double> d(k);
+  for (std::size_t i = 0; i < k; ++i) d[i] = a[i][k + i];
+  return d;
+}
+
 // A series of n values from a two-regime AR(1) (innovations from the
 // suite's generator, deterministic).
 Vec series(int n) {
@@ -130,8 +157,18 @@ TEST(Ssetfit, TwoRegimeSubsetLagsMatchAnIndependentFit) {
       EXPECT_NEAR(g.f.RES(T[r]), e, 1e-12);
     }
     EXPECT_EQ(g.f.NJ(j), static_cast<int>(X.size()));
-    for (std::size_t c = 0; c < b.size(); ++c)
+    // Standard errors: sqrt of the diagonal of (X'X)^-1 times sqrt(S / NJ).
+    const std::vector<double> v = inverse_diagonal(X);
+    for (std::size_t c = 0; c < b.size(); ++c) {
       EXPECT_NEAR(g.f.SCOEF(j, static_cast<int>(c) + 1), b[c], 1e-12) << "regime " << j << " coef " << c + 1;
+      const double se = std::sqrt(v[c]) * std::sqrt(S / X.size());
+      EXPECT_NEAR(g.f.SCSE(j, static_cast<int>(c) + 1), se, 1e-12 * se) << "regime " << j << " se " << c + 1;
+    }
+    // Places beyond the regime's coefficients stay 0.
+    for (int c = static_cast<int>(b.size()) + 1; c <= subsetar::MAXCOEF; ++c) {
+      EXPECT_EQ(g.f.SCOEF(j, c), 0.0);
+      EXPECT_EQ(g.f.SCSE(j, c), 0.0);
+    }
     EXPECT_NEAR(g.f.S2(j), S, 1e-10 * S);
     C += X.size() * std::log(S / X.size()) + 2.0 * (m.nxxp(j) + 1);
     nt += static_cast<int>(X.size());

@@ -48,7 +48,9 @@ rig::Ctl small_study() {
       {1, 1, {-9, 9}, {{1}}},
       {1, 2, {-9, 100, 9}, {{1}, {1}}},          // regime 2 empty: fails
       {1, 2, {-9, -0.3, 9}, {{}, {1, 2}}},       // intercept only in regime 1
+      {1, 3, {-9, -0.4, 0.4, 9}, {{1}, {}, {2}}},  // three regimes
   };
+  c.NHK = 3;
   return c;
 }
 

@@ -12,6 +12,7 @@
 #include "common/random.hpp"
 #include "common/textio.hpp"
 #include "subsetar/ssetfit.hpp"
+#include "study_rig.hpp"
 
 namespace {
 
@@ -44,33 +45,6 @@ std::vector<double> ols(const std::vector<std::vector<double>>& x, const std::ve
   std::vector<double> b(k);
   for (std::size_t i = 0; i < k; ++i) b[i] = a[i][k] / a[i][i];
   return b;
-}
-
-// Diagonal of (X'X)^-1 by Gauss-Jordan elimination of [X'X | I] with
-// partial pivoting.
-std::vector<double> inverse_diagonal(const std::vector<std::vector<double>>& x) {
-  const std::size_t k = x.front().size();
-  std::vector<std::vector<double>> a(k, std::vector<double>(2 * k, 0.0));
-  for (std::size_t i = 0; i < k; ++i) a[i][k + i] = 1.0;
-  for (const auto& row : x)
-    for (std::size_t i = 0; i < k; ++i)
-      for (std::size_t j = 0; j < k; ++j) a[i][j] += row[i] * row[j];
-  for (std::size_t c = 0; c < k; ++c) {
-    std::size_t piv = c;
-    for (std::size_t r = c + 1; r < k; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
-    std::swap(a[c], a[piv]);
-    const double p = a[c][c];
-    for (double& v : a[c]) v /= p;
-    for (std::size_t r = 0; r < k; ++r) {
-      if (r == c) continue;
-      const double f = a[r][c];
-      for (std::size_t j = 0; j < 2 * k; ++j) a[r][j] -= f * a[c][j];
-    }
-  }
-  std::vector<double> d(k);
-  for (std::size_t i = 0; i < k; ++i) d[i] = a[i][k + i];
-  return d;
 }
 
 // A series of n values from a two-regime AR(1) (innovations from the
@@ -131,6 +105,10 @@ TEST(Ssetfit, TwoRegimeSubsetLagsMatchAnIndependentFit) {
   const double naic = subsetar::SSETFIT(x, NOB, NM, m, NHP, g.w, g.f, 0, 6);
   ASSERT_EQ(g.f.IERR, 0);
 
+  std::vector<double> xv(NOB + 1, 0.0);
+  for (int t = 1; t <= NOB; ++t) xv[t] = x(t);
+  const rig::Fit ref = rig::fit(xv, NOB, NM, NHP, rig::Model{m.ND, 2, {}, {{1, 3}, {2}}}, {lo, m.R(2), hi});
+  ASSERT_TRUE(ref.ok);
   double C = 0.0;
   int nt = 0;
   for (int j = 1; j <= 2; ++j) {
@@ -157,11 +135,11 @@ TEST(Ssetfit, TwoRegimeSubsetLagsMatchAnIndependentFit) {
       EXPECT_NEAR(g.f.RES(T[r]), e, 1e-12);
     }
     EXPECT_EQ(g.f.NJ(j), static_cast<int>(X.size()));
-    // Standard errors: sqrt of the diagonal of (X'X)^-1 times sqrt(S / NJ).
-    const std::vector<double> v = inverse_diagonal(X);
+    // Standard errors: sqrt of the diagonal of (X'X)^-1 times sqrt(S / NJ),
+    // from the Gauss-Jordan inverse of the independent fit of study_rig.hpp.
     for (std::size_t c = 0; c < b.size(); ++c) {
       EXPECT_NEAR(g.f.SCOEF(j, static_cast<int>(c) + 1), b[c], 1e-12) << "regime " << j << " coef " << c + 1;
-      const double se = std::sqrt(v[c]) * std::sqrt(S / X.size());
+      const double se = ref.se[j - 1][c];
       EXPECT_NEAR(g.f.SCSE(j, static_cast<int>(c) + 1), se, 1e-12 * se) << "regime " << j << " se " << c + 1;
     }
     // Places beyond the regime's coefficients stay 0.

@@ -114,6 +114,38 @@ TEST(Marquent, TrueOrderOneFittedWithThreeLagsDropsLagsThree) {
   EXPECT_GE(zero, 30);
 }
 
+TEST(Marquent, StudyReplicationsAreTheSameWithEitherKernel) {
+  // marquent's and fenmoro's replications (sorted candidates with the subset
+  // step; the grid) with the reference and the fast search kernel: the same
+  // bits in every value the summary uses.
+  for (bool marq : {true, false}) {
+    SCOPED_TRACE(marq ? "marquent" : "fenmoro");
+    tar::GridControl c = control(3, 4, 1);
+    c.marquent = marq;
+    c.ISEVEN = 30;
+    c.CHC = 2.0;
+    tar::GridWork wr, wf;
+    wr.size(c, tar::Kernel::reference);
+    wf.size(c, tar::Kernel::fast);
+    tar::GridReplication a, b;
+    for (int r = 1; r <= 5; ++r) {
+      tar::run_grid_replication(c, r, wr, a);
+      tar::run_grid_replication(c, r, wf, b);
+      ASSERT_EQ(a.found, b.found);
+      for (int i = 1; i <= c.NEST(); ++i) EXPECT_EQ(a.est(i), b.est(i));
+      for (int i = 1; i <= 3; ++i) EXPECT_EQ(a.THR(i), b.THR(i));
+      for (int k = 1; k <= 2; ++k) {
+        EXPECT_EQ(a.SSR(k), b.SSR(k));
+        EXPECT_EQ(a.SST(k), b.SST(k));
+        EXPECT_EQ(a.n(k), b.n(k));
+        for (int p = 1; p <= c.NHHQ; ++p) EXPECT_EQ(a.Q(k, p), b.Q(k, p));
+      }
+      for (int p = 1; p <= c.NHHQ; ++p) EXPECT_EQ(a.Qall(p), b.Qall(p));
+      EXPECT_EQ(a.mae, b.mae);
+    }
+  }
+}
+
 TEST(Marquent, ProgramRunsAndRepeats) {
   Study s;
   s.marquent = true;

@@ -243,6 +243,34 @@ TEST(Wimbel, InterceptsAreNeverFittedAndOrdersMayDiffer) {
   EXPECT_NEAR(std::stod(lines[b + 1]), bias, 1e-3);
 }
 
+TEST(Wimbel, CentredSeriesKeepsTheGridAndTheCurveWithTheData) {
+  // x - 20 = 0.7 (x(t-1) - 20) below 20.5, -0.7 (x(t-1) - 20) above: centred
+  // (ICFLAG = -1), the grid moves with the data (every replication has an
+  // estimate) and each curve switches near the true threshold 20.5 on the
+  // scale of the grid values.
+  Wim w;
+  w.ICFLAG = -1;
+  w.NOB = 2000;
+  w.MCIT = 10;
+  w.RXA = {17.0, 20.5, 23.0};
+  w.PXA = {6.0, 0.7, 34.0, -0.7};
+  w.nbox = 61;
+  std::string dir;
+  ASSERT_EQ(run("wimbel-centred", w, dir).status, 0);
+  const auto lines = records(read_file(dir + "/" + w.name));
+  EXPECT_NE(find(lines, fmt("(' ','Exact id.',I8,4X,'k,p = ',2I8)", {10, 2, 1})), lines.size());
+  const auto box = records(read_file(dir + "/boxplot.txt"));
+  ASSERT_EQ(box.size(), 12u);
+  const auto grid = numbers(box[0]);
+  for (int r = 2; r < 12; ++r) {
+    const auto c = numbers(box[r]);
+    std::size_t k = 1;
+    while (k < c.size() && c[k] == c[k - 1]) ++k;
+    ASSERT_LT(k, c.size()) << "curve " << r - 1 << " never switches";
+    EXPECT_NEAR(grid[k], 20.5, 0.6) << "curve " << r - 1;
+  }
+}
+
 TEST(Wimbel, NoReplications) {
   Wim w;
   w.MCIT = 0;

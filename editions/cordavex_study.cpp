@@ -50,44 +50,12 @@ double cordavex_mse(const common::Mat& COEF) {
   return a * a + b * b + c * c;
 }
 
-CordavexCell::CordavexCell() {
-  for (int p = 1; p <= CMAXORD; ++p) {
-    LAGCNTAR(p).resize(CMAXREG, CMAXLAG, 0.0);
-    LAGCNTMA(p).resize(CMAXREG, CMAXLAG, 0.0);
-    LAGAR(p).resize(CMAXREG, CMAXLAG);
-    LAGMA(p).resize(CMAXREG, CMAXLAG);
-  }
-}
-
 void cordavex_tally(const gasetarma::FitResult& F, const common::Mat& COEF, double OBSVAR, int ITLAST,
                     CordavexTallies& t) {
   const int d = F.ND, k = F.K;
   CordavexCell& T = t.cell(d, k);
   T.CELLN += 1.0;
-  for (int r = 1; r <= k; ++r) {
-    if (F.nxxp(r) >= 1) T.ORDAR(r, F.nxxp(r)) += 1.0;
-    if (F.nxxq(r) >= 1) T.ORDMA(r, F.nxxq(r)) += 1.0;
-  }
-  // Lags and coefficients by the order of the regime; the position in COEF
-  // runs on from the AR lags into the MA lags.
-  for (int r = 1; r <= k; ++r) {
-    int c = 1;
-    const int p = F.nxxp(r), q = F.nxxq(r);
-    for (int i = 1; i <= p; ++i) {
-      const int v = F.LAGAR(r, i);
-      if (v < 1) continue;
-      ++c;
-      T.LAGCNTAR(p)(r, v) += 1.0;
-      T.LAGAR(p)(r, v).add(COEF(r, c));
-    }
-    for (int i = 1; i <= q; ++i) {
-      const int v = F.LAGMA(r, i);
-      if (v < 1) continue;
-      ++c;
-      T.LAGCNTMA(q)(r, v) += 1.0;
-      T.LAGMA(q)(r, v).add(COEF(r, c));
-    }
-  }
+  common::tally_lags(k, F.nxxp, F.nxxq, F.LAGAR, F.LAGMA, COEF, T.AR, T.MA);
   for (int r = 1; r <= k; ++r) {
     T.NJ(r).add(F.NJ(r));
     if (r < k) T.THR(r).add(F.R(r));
@@ -111,25 +79,6 @@ void write_cordavex_header(const EditionControl& c) {
   WRITE(u, "(' ','//')");
 }
 
-namespace {
-
-void write_lag_lines(int r, int maxord, int maxlag, const char* orderfmt, const common::Mat& ord,
-                     const common::Array1<common::Mat>& cnt, const common::Array1<common::Array2<common::MeanSe>>& lag) {
-  const int u = PRINT_UNIT;
-  for (int p = 1; p <= maxord; ++p) {
-    if (!(ord(r, p) > 0.0)) continue;
-    WRITE(u, orderfmt, {p, ord(r, p)});
-    for (int v = 1; v <= maxlag; ++v) {
-      const double n = cnt(p)(r, v);
-      if (!(n > 0.0)) continue;
-      const common::MeanSePair ms = lag(p)(r, v).pair(n);
-      WRITE(u, "(' ','lag ',I5,'occurs ',F5.0,'mean,se ',2F12.4)", {v, n, ms.mean, ms.se});
-    }
-  }
-}
-
-}  // namespace
-
 void write_cordavex_summary(const EditionControl& c, const CordavexTallies& t) {
   const int u = PRINT_UNIT;
   for (int d = 1; d <= c.NDYP; ++d)
@@ -143,10 +92,8 @@ void write_cordavex_summary(const EditionControl& c, const CordavexTallies& t) {
           const common::MeanSePair nj = T.NJ(r).pair(n), thr = T.THR(r).pair(n);
           WRITE(u, "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','threshold(mean,se)',5X,2F12.4)",
                 {r, nj.mean, nj.se, thr.mean, thr.se});
-          write_lag_lines(r, c.NP, c.NPLAG, "(' ','p = ',I5,5X,'times for regime ',5F5.0)", T.ORDAR, T.LAGCNTAR,
-                          T.LAGAR);
-          write_lag_lines(r, c.NQ, c.NQLAG, "(' ','q = ',I5,5X,'times for regime ',5F5.0)", T.ORDMA, T.LAGCNTMA,
-                          T.LAGMA);
+          T.AR.write(u, r, c.NP, c.NPLAG, common::AR_ORDER_LINE);
+          T.MA.write(u, r, c.NQ, c.NQLAG, common::MA_ORDER_LINE);
         }
       }
       WRITE(u, "(' ','/')");

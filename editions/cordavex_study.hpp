@@ -10,6 +10,7 @@
 #pragma once
 
 #include "common/array.hpp"
+#include "common/lag_tally.hpp"
 #include "common/meanse.hpp"
 #include "common/random.hpp"
 #include "editions/edition_control.hpp"
@@ -46,12 +47,8 @@ double cordavex_mse(const common::Mat& COEF);
 struct CordavexCell {
   double CELLN = 0.0;
   double MSESUM = 0.0;
-  common::Mat ORDAR{CMAXREG, CMAXORD}, ORDMA{CMAXREG, CMAXORD};  // ORDCNT (r, order)
-  // LAGCNT and the coefficient sums by order p: (p)(r, lag)
-  common::Array1<common::Mat> LAGCNTAR{CMAXORD}, LAGCNTMA{CMAXORD};
-  common::Array1<common::Array2<common::MeanSe>> LAGAR{CMAXORD}, LAGMA{CMAXORD};
+  common::LagTable AR{CMAXREG, CMAXORD, CMAXLAG}, MA{CMAXREG, CMAXORD, CMAXLAG};  // orders and lags
   common::Array1<common::MeanSe> NJ{CMAXREG}, THR{CMAXREG};
-  CordavexCell();
 };
 
 struct CordavexTallies {

@@ -11,6 +11,8 @@
 #include "common/random.hpp"
 #include "common/runfiles.hpp"
 #include "common/textio.hpp"
+#include "gasetarma/chromosome.hpp"
+#include "gasetarma/study_estimator.hpp"
 
 namespace editions {
 
@@ -51,9 +53,7 @@ void read_edition_control(const std::string& name, Edition ed, EditionControl& c
   c.NBIT = clamp_int(static_cast<long long>(c.NBIT1) + c.NBIT2);
   c.NX = clamp_int(static_cast<long long>(c.NP) + c.NQ + c.IARMAX + 1);
   c.NM = clamp_int(static_cast<long long>(std::max(c.NPLAG, c.NQLAG)) + c.IARMAX + 1);
-  c.MCHRO = clamp_int((static_cast<long long>(c.NBIT2) * (static_cast<long long>(c.NP) + c.NQ) + 2LL * c.NBIT1) *
-                          c.NK +
-                      c.NOB - 2LL * c.MSPAN + c.NBIT1 + c.NBIT2);
+  c.MCHRO = clamp_int(gasetarma::chromosome_capacity(gasetarma::estimator_items(c).layout));
 }
 
 std::string edition_control_error(const EditionControl& c, Edition ed) {

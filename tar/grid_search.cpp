@@ -53,6 +53,7 @@ void SearchWork::size(int nob, int ncol, int k2) {
   prod2.resize(k2 > 0 ? nob * nprod2 : 0);
   const int wmax = sum_width(ncol > k2 ? ncol : k2);
   acc.resize(MAXREG * wmax);
+  rows.resize(nob, 0);
 }
 
 namespace {
@@ -211,7 +212,7 @@ void build_tables(const Problem& p, SearchWork& w) {
 // becomes -0.0, and x + 0.0 = x + (-0.0) = x for every other x, so the
 // masked terms change no bit; in exchange the sums stay in registers and the
 // rows need no branch. Used while the sums of both regimes fit in registers
-// (up to 3 regressors); wider rows add to the chosen regime's sums in memory.
+// (up to 3 regressors).
 template <int SW>
 void sum_rows_fixed(const Problem& p, double r, const double* table, int rw, int tlast, double* acc, int& n2) {
   double a1[SW], a2[SW];
@@ -235,27 +236,87 @@ void sum_rows_fixed(const Problem& p, double r, const double* table, int rw, int
   n2 = up_rows;
 }
 
-void sum_rows_any(const Problem& p, double r, const double* table, int sw, int rw, int tlast, double* acc, int& n2) {
-  for (int q = 0; q < 2 * sw; ++q) acc[q] = 0.0;
-  int up_rows = 0;
-  const double* row = table;
-  for (int t = p.NM + 1; t <= tlast; ++t, row += rw) {
+// Wider rows: the candidate's rows are listed once (regime 1 from the front
+// of the list in time order, regime 2 from its back, so that regime 2's time
+// order runs backward through the list), then each regime's sums are formed
+// a block of entries at a time, the block's sums in registers, every sum
+// over the regime's rows in time order.
+struct RowLists {
+  const int* list;
+  int nrow;  // rows t = NM+1..NOB
+  int n1;    // regime 1: list[0 .. n1-1]
+  int n2;    // regime 2: list[nrow-1], list[nrow-2], .., list[nrow-n2]
+};
+
+RowLists list_rows(const Problem& p, double r, int* list) {
+  const int nrow = p.NOB - p.NM;
+  int n1 = 0, n2 = 0;
+  for (int t = p.NM + 1; t <= p.NOB; ++t) {
     const int up = p.x(t - p.ND) > r;
-    double* a = acc + up * sw;
-    up_rows += up;
-    for (int q = 0; q < sw; ++q) a[q] += row[q];
+    const int pos = up ? nrow - 1 - n2 : n1;
+    list[pos] = t - p.NM - 1;
+    n1 += 1 - up;
+    n2 += up;
   }
-  n2 = up_rows;
+  return {list, nrow, n1, n2};
 }
 
-void sum_tables(const Problem& p, double r, const double* table, int k, int tlast, double* acc, int* n) {
+// Of the first n rows of a regime's list (step +1 or -1 through it), how many
+// have a row index below `limit` (the rows of a shorter table: a time prefix).
+int rows_below(const int* first, int step, int n, int limit) {
+  int k = n;
+  while (k > 0 && first[(k - 1) * step] >= limit) --k;
+  return k;
+}
+
+template <int B>
+void sum_block(const double* table, int rw, const int* first, int step, int n, int q0, double* acc) {
+  double a[B];
+  for (int j = 0; j < B; ++j) a[j] = 0.0;
+  const int* it = first;
+  for (int i = 0; i < n; ++i, it += step) {
+    const double* row = table + static_cast<std::size_t>(*it) * rw + q0;
+    for (int j = 0; j < B; ++j) a[j] += row[j];
+  }
+  for (int j = 0; j < B; ++j) acc[q0 + j] = a[j];
+}
+
+void sum_regime(const double* table, int sw, int rw, const int* first, int step, int n, double* acc) {
+  int q0 = 0;
+  for (; q0 + 8 <= sw; q0 += 8) sum_block<8>(table, rw, first, step, n, q0, acc);
+  switch (sw - q0) {
+    case 7: sum_block<7>(table, rw, first, step, n, q0, acc); break;
+    case 6: sum_block<6>(table, rw, first, step, n, q0, acc); break;
+    case 5: sum_block<5>(table, rw, first, step, n, q0, acc); break;
+    case 4: sum_block<4>(table, rw, first, step, n, q0, acc); break;
+    case 3: sum_block<3>(table, rw, first, step, n, q0, acc); break;
+    case 2: sum_block<2>(table, rw, first, step, n, q0, acc); break;
+    case 1: sum_block<1>(table, rw, first, step, n, q0, acc); break;
+    default: break;
+  }
+}
+
+// Sums of a table (k regressors, rows t = NM+1..tlast) over both regimes of
+// candidate r: regime 1 at acc, regime 2 at acc + sum_width(k); n[0], n[1]
+// rows. Narrow rows by the masked sums, wide ones from the row lists.
+void sum_tables(const Problem& p, double r, const double* table, int k, int tlast, const RowLists& L, double* acc,
+                int* n) {
   const int sw = sum_width(k), rw = row_width(k);
   int n2 = 0;
   switch (k) {
     case 1: sum_rows_fixed<3>(p, r, table, rw, tlast, acc, n2); break;
     case 2: sum_rows_fixed<6>(p, r, table, rw, tlast, acc, n2); break;
     case 3: sum_rows_fixed<10>(p, r, table, rw, tlast, acc, n2); break;
-    default: sum_rows_any(p, r, table, sw, rw, tlast, acc, n2); break;
+    default: {
+      const int limit = tlast - p.NM;
+      const int* first2 = L.list + (L.nrow - 1);
+      const int m1 = rows_below(L.list, 1, L.n1, limit);
+      const int m2 = rows_below(first2, -1, L.n2, limit);
+      sum_regime(table, sw, rw, L.list, 1, m1, acc);
+      sum_regime(table, sw, rw, first2, -1, m2, acc + sw);
+      n2 = m2;
+      break;
+    }
   }
   n[0] = (tlast - p.NM) - n2;
   n[1] = n2;
@@ -266,10 +327,12 @@ bool fit_fast(const Problem& p, double r, SearchWork& w) {
   const int sw = sum_width(p.ncol);
   double* acc = w.acc.data();
   int n[2];
-  sum_tables(p, r, w.prod.data(), p.ncol, p.NOB, acc, n);
+  RowLists L{w.rows.data(), 0, 0, 0};
+  if (p.ncol > 3 || p.k2 > 3) L = list_rows(p, r, w.rows.data());
+  sum_tables(p, r, w.prod.data(), p.ncol, p.NOB, L, acc, n);
   int n2[2] = {0, 0};
   double* acc2 = acc + 2 * sw;
-  if (p.subset) sum_tables(p, r, w.prod2.data(), p.k2, p.NOB - p.MHM, acc2, n2);
+  if (p.subset) sum_tables(p, r, w.prod2.data(), p.k2, p.NOB - p.MHM, L, acc2, n2);
   for (int c = 1; c <= 2; ++c) {
     int st = common::LSQ_OK;
     solve_from_sums(acc + (c - 1) * sw, n[c - 1], p.ncol, w.lsq, w.b, st);

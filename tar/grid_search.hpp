@@ -88,6 +88,7 @@ struct SearchWork {
   int nprod = 0, nprod2 = 0;
   common::Vec prod, prod2;  // row-major tables
   common::Vec acc;          // sums per regime
+  common::IVec rows;        // a candidate's rows, regime 1 from the front, regime 2 from the back
   int nmax = 0, kmax = 0, k2max = 0;
   SearchWork() = default;
   SearchWork(int nob, int ncol, int k2) { size(nob, ncol, k2); }

@@ -13,6 +13,7 @@
 #include "common/random.hpp"
 #include "common/textio.hpp"
 #include "editions/cordavex_study.hpp"
+#include "editions/tests/edition_run.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -22,7 +23,6 @@ using testsupport::records;
 std::string fmt(const std::string& f, std::initializer_list<common::OutItem> items) {
   return common::format_text(common::format(f), items);
 }
-std::string read(const std::string& p) { return testsupport::read_file(p); }
 
 TEST(CordavexModel, ConstantsAreTheSinglePrecisionValuesWidened) {
   EXPECT_EQ(editions::CORDAVEX_A, 0.4000000059604645);
@@ -81,11 +81,7 @@ TEST(CordavexModel, SquaredErrorReadsTheThreeTruePositionsWhateverTheModel) {
 }
 
 // ------------------------------------------------------------ the program
-struct ProgRun {
-  testsupport::RunResult r;
-  std::vector<std::string> L;
-  std::string dir;
-};
+using edition_test::ProgRun;
 
 std::string control_text(const std::string& rec1, const std::string& rec4, int nrepl) {
   return rec1 + "\n2 3\n1 4 3 7 3 7\n" + rec4 + "\n10 0.8 0.1\n1234 5678 9012\n" + std::to_string(nrepl) +
@@ -93,12 +89,7 @@ std::string control_text(const std::string& rec1, const std::string& rec4, int n
 }
 
 ProgRun run_cordavex(const std::string& name, const std::string& control) {
-  ProgRun run;
-  run.dir = testsupport::scratch_dir(name);
-  testsupport::write_file(run.dir + "/cordavex.txt", control);
-  run.r = testsupport::run_in(run.dir, "cordavex");
-  if (testsupport::file_exists(run.dir + "/small.out")) run.L = records(read(run.dir + "/small.out"));
-  return run;
+  return edition_test::run_edition(name, "cordavex", {{"cordavex.txt", control}}, "small.out");
 }
 
 const std::string kSmall = control_text("150 12 15 2 2 2", "20 0.6 0.05 10 0.02", 4);
@@ -241,13 +232,7 @@ TEST(CordavexBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) 
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.item);
     const ProgRun run = run_cordavex("cordavex-bad", cs.control);
-    EXPECT_EQ(run.r.status, 1);
-    EXPECT_EQ(run.r.out, "");
-    EXPECT_NE(run.r.err.find("run-time error F6504: READ(cordavex.txt)"), std::string::npos) << run.r.err;
-    EXPECT_NE(run.r.err.find(cs.where), std::string::npos) << run.r.err;
-    EXPECT_NE(run.r.err.find("item " + cs.item), std::string::npos) << run.r.err;
-    EXPECT_NE(run.r.err.find(cs.limit), std::string::npos) << run.r.err;
-    EXPECT_FALSE(testsupport::file_exists(run.dir + "/small.out"));
+    edition_test::expect_rejected(run, "cordavex.txt", cs.where, cs.item, cs.limit, {"small.out"});
   }
   // The record 3 of cordavex holds NP = 3 with NBIT1 = 2: a file with
   // NP = 4 breaks the capacity of the order tallies.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/textio.hpp"
+#include "editions/tests/edition_run.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -63,31 +64,14 @@ std::vector<double> numbers(const std::string& s) {
   return v;
 }
 
-struct ProgRun {
-  testsupport::RunResult r;
-  std::vector<std::string> L;  // printout records
-  std::string dir;
-};
+using edition_test::ProgRun;
+using edition_test::replace_line;
 
 // duvelint in a scratch directory with `control` as duvelint.txt and
 // `series` as series.txt.
 ProgRun run_duvelint(const std::string& name, const std::string& control, const std::string& series,
-                 const std::string& printout) {
-  ProgRun run;
-  run.dir = testsupport::scratch_dir(name);
-  testsupport::write_file(run.dir + "/duvelint.txt", control);
-  testsupport::write_file(run.dir + "/series.txt", series);
-  run.r = testsupport::run_in(run.dir, "duvelint");
-  if (testsupport::file_exists(run.dir + "/" + printout)) run.L = records(read(run.dir + "/" + printout));
-  return run;
-}
-
-std::string replace_line(const std::string& text, int line, const std::string& with) {
-  std::vector<std::string> L = records(text);
-  L.at(line - 1) = with;
-  std::string out;
-  for (const auto& l : L) out += l + "\n";
-  return out;
+                     const std::string& printout) {
+  return edition_test::run_edition(name, "duvelint", {{"duvelint.txt", control}, {"series.txt", series}}, printout);
 }
 
 // ------------------------------------------------------------ main path
@@ -351,13 +335,7 @@ TEST(DuvelintBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) 
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.item);
     const ProgRun run = run_duvelint("duvelint-bad", replace_line(control, cs.line, cs.text), read(kSeries), "small.out");
-    EXPECT_EQ(run.r.status, 1);
-    EXPECT_EQ(run.r.out, "");
-    EXPECT_NE(run.r.err.find("run-time error F6504: READ(duvelint.txt)"), std::string::npos) << run.r.err;
-    EXPECT_NE(run.r.err.find(cs.where), std::string::npos) << run.r.err;
-    EXPECT_NE(run.r.err.find("item " + cs.item), std::string::npos) << run.r.err;
-    EXPECT_NE(run.r.err.find(cs.limit), std::string::npos) << run.r.err;
-    EXPECT_FALSE(testsupport::file_exists(run.dir + "/small.out"));
+    edition_test::expect_rejected(run, "duvelint.txt", cs.where, cs.item, cs.limit, {"small.out"});
   }
 }
 

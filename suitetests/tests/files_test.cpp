@@ -103,6 +103,7 @@ TEST(OutputNames, EveryProgramChecksThemBeforeTouchingAnyFile) {
     ::mkdir((dir + "/rodir").c_str(), 0555);
     ::symlink((std::string(c.program) + ".txt").c_str(), (dir + "/link.txt").c_str());
     if (c.unprivileged) {
+      ::chmod(dir.c_str(), 0777);
       for (const auto& [name, bytes] : snapshot(dir)) ::chmod((dir + "/" + name).c_str(), 0666);
       testsupport::write_file(dir + "/ro.txt", "read-only\r\n");
       ::chmod((dir + "/ro.txt").c_str(), 0444);

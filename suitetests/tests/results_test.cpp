@@ -39,7 +39,7 @@ pid_t start(const std::string& dir, const std::string& program) {
 }
 
 TEST(Results, AStudyStoppedMidwayKeepsItsFinishedReplicationsWhole) {
-  const std::string control = replaced(example_control("brevolin"), 9, "8");  // NREPL
+  const std::string control = replaced(example_control("brevolin"), 9, "5");  // NREPL
   const std::string full = folder_for("brevolin", control, "full");
   ASSERT_EQ(testsupport::run_in(full, "brevolin").status, 0);
 
@@ -59,7 +59,7 @@ TEST(Results, AStudyStoppedMidwayKeepsItsFinishedReplicationsWhole) {
   ASSERT_TRUE(WIFSIGNALED(st)) << "the study ended before it could be stopped";
   std::size_t done = records(read_file(dir + "/distances.txt")).size();
   EXPECT_GE(done, 2u);
-  EXPECT_LT(done, 8u);
+  EXPECT_LT(done, 5u);
   for (const char* f : kResults) {
     SCOPED_TRACE(f);
     const std::string part = read_file(dir + "/" + f);

@@ -80,11 +80,11 @@ inline std::map<std::string, std::string> snapshot(const std::string& dir) {
 }
 
 // Runs `program` in `dir` as an unprivileged user (nobody) when the tests run
-// as root, so that permissions hold; otherwise as run_in does.
+// as root, so that permissions hold; otherwise as run_in does. The caller
+// opens `dir` and its files to that user as the case needs.
 inline testsupport::RunResult run_unprivileged(const std::string& dir, const std::string& program,
                                                const std::string& stdin_text = "") {
   if (::geteuid() != 0) return testsupport::run_in(dir, program, stdin_text);
-  ::chmod(dir.c_str(), 0777);
   testsupport::write_file(dir + "/.stdin", stdin_text);
   const std::string exe = std::string(SUITE_BIN_DIR) + "/" + program;
   const std::string cmd = "cd '" + dir + "' && setpriv --reuid=65534 --regid=65534 --clear-groups '" + exe +

@@ -225,6 +225,9 @@ TEST(GridSearch, KernelsGiveIdenticalBits) {
       {300, 2, 1, 4, 2, true, true, true, 4, 0, 0.0},
       {300, 3, 3, 5, 1, false, true, true, 5, 0, 0.0},
       {120, 2, 1, 3, 1, true, true, false, 3, 30, 3.0},
+      {400, 4, 2, 4, 2, false, false, false, 0, 30, 2.0},   // 4 regressors: the row lists
+      {600, 8, 1, 10, 1, true, false, false, 0, 20, 2.0},   // 9 regressors: several blocks
+      {500, 3, 1, 6, 2, true, true, true, 6, 0, 0.0},       // both tables listed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n * 100 + c.NP * 10 + c.ND);

@@ -1,0 +1,266 @@
+#!/usr/bin/env python3
+"""Runs the programs on mutated copies of their example control files.
+
+    python3 scripts/fuzz.py BIN_DIR [--runs N] [--timeout S] [--seed K] [--keep DIR]
+
+Each run happens in a scratch copy of the program's example folder, where the
+example's output files (and a few decoys: a directory, a read-only file, a
+link to the control file) are filled beforehand, as an unprivileged user
+(nobody) when started as root. A run fails the check when it
+  - crashes (a signal, or an exit status other than 0 and 1),
+  - hangs (still running after the timeout),
+  - prints a sanitizer report,
+  - ends with status 1 without the run-time error report, or with status 0
+    without the stop message,
+  - changes the control file, or
+  - is rejected (an OPEN or READ report, before any output is written) and
+    still changes a file that was there before it started.
+Mutations are drawn from a seeded generator: the same seed gives the same
+mutants. Failing mutants are kept (in --keep, default a temporary folder)
+to be run again by hand. Exit status 0 when every run passes.
+"""
+import argparse
+import os
+import random
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+EXAMPLES = os.path.join(ROOT, "examples")
+
+# Programs and the line numbers (1-based) of their file-name and format
+# records in the example control file.
+PROGRAMS = {
+    "brevolin": [11, 12, 13, 14, 15],
+    "yonbrik": [5],
+    "ondrafel": [15, 16, 17],
+    "gavrel": [9, 10],
+    "rastem": [2, 3, 4],
+}
+# Share of the runs per program (brevolin's study takes longest).
+WEIGHT = {"brevolin": 1, "yonbrik": 3, "ondrafel": 3, "gavrel": 3, "rastem": 3}
+
+VALUES = ["0", "-1", "1", "2", "3", "7", "36", "99", "5000", "2147483647", "2147483648", "-2147483649",
+          "1e-320", "1e308", "1e999", "-1e999", "-0.5", "0.5", "1.5", "abc", "1.5x", "2*3", "3*", "1,2", ",",
+          "/", "*****", "NaN", "inf", "-0", "00000000001", "1D5", "+", ".", "e5", "1e", "0x10"]
+NAMES = ["", "   ", "adir", "nofolder/x.txt", "a\0b", "/dev/null", "/dev/full", "ro.txt", "link.txt",
+         "x" * 300, "./{control}", "{control}", "{other}", "./{other}", "sub/../{other}"]
+FORMATS = ["(F16.99)", "(I5)", "(F10.4", "('x')", "(A5)", "(E8.4)", "(2F10.4)", "(1X,F12.6)", "(F0.0)",
+           "(99999F1.0)", "(/,F10.4)", "(Q7)", "()", "(F10.4))", "(E25.16)"]
+CONTROL_BYTES = ["\0", "\r", "\x1b", "\x01", "\x7f", "\t", "\xff"]
+
+
+# brevolin's studies run long when a mutation makes them larger (more
+# replications, generations or members): its records are not moved around
+# and the values of records 6 (NL .. MAXIT) and 9 (NREPL) are left alone.
+FIXED = {"brevolin": {6, 9}}
+
+
+def mutate(rng, lines, name_lines, control, fixed):
+    """Applies one to three random mutations to the lines of a control file."""
+    names = [lines[i - 1].strip() for i in name_lines if i - 1 < len(lines)]
+    for _ in range(rng.randint(1, 3)):
+        if not lines:
+            lines = [""]
+        k = rng.randrange(3, 12) if fixed else rng.randrange(12)
+        i = rng.randrange(len(lines))
+        if (i + 1) in fixed and k in (3, 4, 5, 10):
+            continue
+        if k == 0:
+            del lines[i]
+        elif k == 1:
+            lines.insert(i, lines[i])
+        elif k == 2:
+            j = rng.randrange(len(lines))
+            lines[i], lines[j] = lines[j], lines[i]
+        elif k in (3, 4, 5):  # a value replaced
+            toks = lines[i].split()
+            if toks and (i + 1) not in name_lines:
+                toks[rng.randrange(len(toks))] = rng.choice(VALUES)
+                lines[i] = " ".join(toks)
+        elif k == 6 and name_lines:  # a name or a format replaced
+            n = rng.choice(name_lines)
+            if n - 1 < len(lines):
+                if lines[n - 1].lstrip().startswith("("):
+                    lines[n - 1] = rng.choice(FORMATS)
+                else:
+                    other = rng.choice(names) if names else "x"
+                    lines[n - 1] = rng.choice(NAMES).format(control=control, other=other)
+        elif k == 7:  # a control character inserted
+            p = rng.randrange(len(lines[i]) + 1)
+            lines[i] = lines[i][:p] + rng.choice(CONTROL_BYTES) + lines[i][p:]
+        elif k == 8:  # a line cut short
+            lines[i] = lines[i][: rng.randrange(len(lines[i]) + 1)]
+        elif k == 9:  # the file cut short
+            lines = lines[: rng.randrange(len(lines) + 1)]
+        elif k == 10:  # a very long line
+            lines[i] = lines[i] + " " + "9" * rng.choice([1000, 70000])
+        else:  # an empty line inserted
+            lines.insert(i, "")
+    return lines
+
+
+def snapshot(folder):
+    files = {}
+    for base, dirs, names in os.walk(folder):
+        for n in names:
+            p = os.path.join(base, n)
+            rel = os.path.relpath(p, folder)
+            if rel.startswith(".") or os.path.islink(p):
+                continue
+            with open(p, "rb") as f:
+                files[rel] = f.read()
+    return files
+
+
+def prepare(program, folder, control_text):
+    src = os.path.join(EXAMPLES, program)
+    for n in os.listdir(src):
+        if n != "README.md":
+            shutil.copy(os.path.join(src, n), folder)
+    # the example's outputs, pre-filled
+    example = open(os.path.join(src, program + ".txt"), encoding="latin-1").read().splitlines()
+    for n in PROGRAMS[program]:
+        name = example[n - 1].strip()
+        if name and not name.startswith("(") and not os.path.exists(os.path.join(folder, name)):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(b"sentinel\r\n")
+    os.mkdir(os.path.join(folder, "adir"))
+    os.mkdir(os.path.join(folder, "sub"))
+    with open(os.path.join(folder, "ro.txt"), "wb") as f:
+        f.write(b"read-only\r\n")
+    os.symlink(program + ".txt", os.path.join(folder, "link.txt"))
+    with open(os.path.join(folder, program + ".txt"), "wb") as f:
+        f.write(control_text.encode("latin-1"))
+    # as nobody: the folder and its files writable, ro.txt not
+    os.chmod(folder, 0o777)
+    for base, dirs, names in os.walk(folder):
+        for d in dirs:
+            os.chmod(os.path.join(base, d), 0o777)
+        for n in names:
+            p = os.path.join(base, n)
+            if not os.path.islink(p):
+                os.chmod(p, 0o666)
+    os.chmod(os.path.join(folder, "ro.txt"), 0o444)
+
+
+def run_one(binary, folder, timeout):
+    cmd = [binary]
+    if os.geteuid() == 0 and shutil.which("setpriv"):
+        cmd = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + cmd
+    env = dict(os.environ)
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+    env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
+    try:
+        p = subprocess.run(cmd, cwd=folder, input=b"\n\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           timeout=timeout, env=env)
+        return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
+    except subprocess.TimeoutExpired:
+        return None, "", ""
+
+
+# A rejected run: its input refused before any output is written. A blank
+# name (F6402) is asked for on the console when its file is opened, after
+# the outputs before it: it is not counted as a rejection.
+REJECTED = re.compile(r"run-time error F6(40[134]|5\d\d|603): (READ|OPEN)\(")
+
+
+def check(program, status, out, err, before, after):
+    """The reasons a run fails the check ([] when it passes)."""
+    if status is None:
+        return ["hang: still running at the timeout"]
+    if status < 0 or status not in (0, 1):
+        return ["crash: status %d" % status]
+    why = []
+    if re.search(r"Sanitizer|runtime error:", err):
+        why.append("sanitizer report")
+    if status == 1 and "run-time error " not in err:
+        why.append("status 1 without a report")
+    if status == 0 and not out.endswith("Stop - Program terminated.\n"):
+        why.append("status 0 without the stop message")
+    control = program + ".txt"
+    if after.get(control) != before.get(control):
+        why.append("the control file changed")
+    if status == 1 and REJECTED.search(err):
+        changed = [n for n in before if n != control and after.get(n) != before[n]]
+        if changed:
+            why.append("rejected run changed " + ", ".join(changed))
+    return why
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("bin")
+    ap.add_argument("--runs", type=int, default=200, help="number of runs over all programs")
+    ap.add_argument("--timeout", type=float, default=20.0, help="seconds per run")
+    ap.add_argument("--seed", type=int, default=18)
+    ap.add_argument("--keep", default="", help="folder for the failing mutants")
+    a = ap.parse_args()
+    rng = random.Random(a.seed)
+    a.bin = os.path.abspath(a.bin)
+    programs = [p for p in PROGRAMS if os.access(os.path.join(a.bin, p), os.X_OK)]
+    if not programs:
+        print("fuzz: no program found in " + a.bin)
+        return 1
+    plan = []
+    total = sum(WEIGHT[p] for p in programs)
+    for p in programs:
+        plan += [p] * max(1, a.runs * WEIGHT[p] // total)
+    keep = a.keep or tempfile.mkdtemp(prefix="fuzz-failures.")
+    os.makedirs(keep, exist_ok=True)
+    scratch = tempfile.mkdtemp(prefix="fuzz.")
+    os.chmod(scratch, 0o755)
+    counts = {"accepted": 0, "rejected": 0, "other error": 0}
+    failures = []
+    start = time.time()
+    try:
+        for n, program in enumerate(plan, 1):
+            lines = open(os.path.join(EXAMPLES, program, program + ".txt"), encoding="latin-1").read().splitlines()
+            if program == "brevolin":
+                lines[8] = "1"  # NREPL: one replication keeps a run short
+            mutated = mutate(rng, list(lines), PROGRAMS[program], program + ".txt", FIXED.get(program, set()))
+            text = "\n".join(mutated) + rng.choice(["\n", "\r\n", ""])
+            if rng.random() < 0.2:
+                text = text.replace("\n", "\r\n")
+            folder = os.path.join(scratch, "%s-%04d" % (program, n))
+            os.mkdir(folder)
+            prepare(program, folder, text)
+            before = snapshot(folder)
+            status, out, err = run_one(os.path.join(a.bin, program), folder, a.timeout)
+            after = snapshot(folder)
+            why = check(program, status, out, err, before, after)
+            if status == 0:
+                counts["accepted"] += 1
+            elif status == 1 and REJECTED.search(err):
+                counts["rejected"] += 1
+            else:
+                counts["other error"] += 1
+            if why:
+                dest = os.path.join(keep, os.path.basename(folder))
+                shutil.rmtree(dest, ignore_errors=True)
+                shutil.copytree(folder, dest, symlinks=True)
+                with open(os.path.join(dest, ".stderr"), "w", encoding="latin-1") as f:
+                    f.write(err)
+                failures.append("%s: %s (kept in %s)" % (program, "; ".join(why), dest))
+            shutil.rmtree(folder, ignore_errors=True)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    for f in failures:
+        print("fuzz FAIL " + f)
+    print("fuzz: %d runs of %s in %.0f s: %d accepted, %d rejected, %d other run-time errors; %s" %
+          (len(plan), ", ".join(programs), time.time() - start, counts["accepted"], counts["rejected"],
+           counts["other error"],
+           "%d failed" % len(failures) if failures else
+           "no crash, no hang, no sanitizer report, no pre-existing file changed by a rejected run"))
+    if not failures and not a.keep:
+        shutil.rmtree(keep, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

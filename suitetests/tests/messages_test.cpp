@@ -1,0 +1,254 @@
+// Reports that point at the right place, for every program: a missing input
+// file (created empty, as always, and said so with the folder and the
+// program), a record short of a value (the record where the read began and
+// the item's name), a series of asterisks, a line without end, control
+// characters, a folder without permission, values out of range (yonbrik's
+// ALPHA) and the overflow hints (the computation and its step).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "suitetests/tests/runs.hpp"
+
+namespace {
+
+using namespace suitetests;
+using testsupport::read_file;
+using testsupport::run_in;
+using testsupport::scratch_dir;
+using testsupport::write_file;
+
+std::string real_path(const std::string& dir) { return std::filesystem::canonical(dir).string(); }
+
+std::string missing(const std::string& file, const std::string& what, const std::string& dir, const std::string& program) {
+  return "\nrun-time error F6501: READ(" + file + ")\n- end of file: " + what +
+         " expected (the file is empty: it was not found in the working directory " + real_path(dir) +
+         ", so the open created it empty; " + program + " expects it to hold its records)\n";
+}
+
+TEST(Messages, AMissingControlFileIsCreatedEmptyAndExplained) {
+  struct Case {
+    const char* program;
+    const char* first;  // what the first READ expects
+  };
+  const Case cases[] = {
+      {"brevolin", "item 1 of 7"},           {"yonbrik", "item 1 (p) of 4"},
+      {"ondrafel", "item 1 (NOB) of 5"},     {"gavrel", "item 1 (NOB) of 7"},
+      {"rastem", "item 1 (nrepl) of 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const std::string dir = scratch_dir(std::string("missing-") + c.program);
+    const auto r = run_in(dir, c.program);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, missing(std::string(c.program) + ".txt", c.first, dir, c.program));
+    EXPECT_EQ(read_file(dir + "/" + c.program + ".txt"), "");
+  }
+}
+
+TEST(Messages, AMissingInputNamedInTheControlFileIsCreatedEmptyAndExplained) {
+  // gavrel's series file, rastem's data file: the example without them.
+  const std::string g = folder_for("gavrel", example_control("gavrel"), "no-series");
+  std::filesystem::remove(g + "/series.txt");
+  auto r = run_in(g, "gavrel");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, missing("series.txt", "item 1 (Z(1)) of 1", g, "gavrel"));
+  EXPECT_FALSE(testsupport::file_exists(g + "/gavrel.out"));
+  const std::string q = folder_for("rastem", example_control("rastem"), "no-data");
+  std::filesystem::remove(q + "/qvalues.txt");
+  r = run_in(q, "rastem");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, missing("qvalues.txt", "a value", q, "rastem"));
+}
+
+TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
+  struct Case {
+    const char* program;
+    int line;
+    const char* text;
+    const char* report;
+  };
+  const Case cases[] = {
+      // The record takes its last value from the next line; the READ after
+      // it then fails on what is left.
+      {"gavrel", 1, "500 12 0 1 2 2",
+       "\nrun-time error F6502: READ(gavrel.txt)\n- integer expected for item 1 (NPARAR(1)), found '0.6' at line 3 "
+       "column 1 (the READ of the record at line 1 took item 7 (NQ) from line 2: a value may be missing at line 1)\n"},
+      {"gavrel", 2, "2 1",
+       "\nrun-time error F6502: READ(gavrel.txt)\n- integer expected for item 1 (NPARAR(2)), found '-0.5' at line 6 "
+       "column 1 (the READ of the record at line 2 took item 3 (C(1)) from line 3: a value may be missing at line 2)\n"},
+      {"yonbrik", 1, "1 1 10",
+       "\nrun-time error F6502: READ(yonbrik.txt)\n- integer expected for item 4 (NOB), found '0.5' at line 2 column 1 "
+       "(the READ of this record began at line 1 and ran on to line 2 from item 4 (NOB) on: a value may be missing at "
+       "line 1)\n"},
+      {"rastem", 1, "20",
+       "\nrun-time error F6503: READ(rastem.txt)\n- real expected for item 2 (c), found 'qvalues.txt' at line 2 column "
+       "1 (the READ of this record began at line 1 and ran on to line 2 from item 2 (c) on: a value may be missing at "
+       "line 1)\n"},
+      {"ondrafel", 14, "1234 5678",
+       "\nrun-time error F6502: READ(ondrafel.txt)\n- integer expected for item 3 (IZ), found 'series.txt' at line 15 "
+       "column 1 (the READ of this record began at line 14 and ran on to line 15 from item 3 (IZ) on: a value may be "
+       "missing at line 14)\n"},
+      // brevolin names no items, but the line where the record began.
+      {"brevolin", 1, "500 12 15 2 3 2",
+       "\nrun-time error F6502: READ(brevolin.txt)\n- integer expected for item 3, found 'NBIT1' at line 4 column 24 "
+       "(the READ of the record at line 1 took item 7 from line 2: a value may be missing at line 1)\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " line " + std::to_string(c.line));
+    const std::string dir = folder_for(c.program, control_with(c.program, c.line, c.text), "short-" + std::to_string(++n));
+    const auto r = run_in(dir, c.program, "\n\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.report);
+  }
+}
+
+TEST(Messages, SeriesValuesThatCannotBeReadSayWhy) {
+  struct Case {
+    const char* what;
+    std::string line5;  // record 5 of the example series
+    std::string report;
+  };
+  const Case cases[] = {
+      {"asterisks", "****************",
+       "real expected for item 1 (Z(5)), found '****************' at line 5 column 1: the record holds asterisks, a "
+       "value that did not fit the format it was written with\n"},
+      {"a carriage return alone", "1.5\r2.5", "real expected for item 1 (Z(5)), found '1.5\\r2.5' at line 5 column 1\n"},
+      {"an escape sequence", "\x1b[2J", "real expected for item 1 (Z(5)), found '\\x1b[2J' at line 5 column 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = folder_for("gavrel", example_control("gavrel"), "series-bad");
+    auto lines = lines_of(read_file(dir + "/series.txt"));
+    lines[4] = c.line5;
+    write_file(dir + "/series.txt", joined(lines));
+    const auto r = run_in(dir, "gavrel");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "\nrun-time error F6503: READ(series.txt)\n- " + c.report);
+  }
+  // rastem reads its values with a run-time format: the same hint.
+  const std::string dir = folder_for("rastem", example_control("rastem"), "data-stars");
+  auto lines = lines_of(read_file(dir + "/qvalues.txt"));
+  lines[2] = "************";
+  write_file(dir + "/qvalues.txt", joined(lines));
+  const auto r = run_in(dir, "rastem");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "\nrun-time error F6503: READ(qvalues.txt)\n- real expected in columns 1-12 of line 3, found "
+            "'************': the record holds asterisks, a value that did not fit the format it was written with\n");
+}
+
+TEST(Messages, AFileWithoutLineEndsIsRefusedAtTheRecordLimit) {
+  // /dev/zero, or a binary file: no line end in the first mebibyte.
+  const std::string g = folder_for("gavrel", replaced(example_control("gavrel"), 10, "/dev/zero"), "zero");
+  auto r = run_in(g, "gavrel");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "\nrun-time error F6506: READ(/dev/zero)\n- line 1 is longer than 1048576 characters: not a text file of "
+            "records?\n");
+  const std::string q = folder_for("rastem", example_control("rastem"), "binary");
+  write_file(q + "/qvalues.txt", std::string(3 << 20, '\x01'));
+  r = run_in(q, "rastem");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "\nrun-time error F6506: READ(qvalues.txt)\n- line 1 is longer than 1048576 characters: not a text file of "
+            "records?\n");
+}
+
+TEST(Messages, AFolderWithoutPermissionIsReportedAsSuch) {
+  // The series file is missing in a folder that cannot be written, so it
+  // cannot be created: the cause is the permission, not "No such file".
+  const std::string dir = folder_for("gavrel", control_with("gavrel", 10, "ro/series.txt"), "no-permission");
+  ::mkdir((dir + "/ro").c_str(), 0555);
+  ::chmod(dir.c_str(), 0777);
+  const auto r = run_unprivileged(dir, "gavrel");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "\nrun-time error F6401: OPEN(ro/series.txt)\n- the file was not found and cannot be created: Permission "
+            "denied\n");
+}
+
+TEST(Messages, YonbrikRefusesALevelOutsideZeroAndOne) {
+  const char* const bad[] = {"-1", "0", "1", "1.5", "5000"};
+  for (const char* alpha : bad) {
+    SCOPED_TRACE(alpha);
+    const std::string dir = folder_for("yonbrik", control_with("yonbrik", 4, std::string("1.0 -1.0 ") + alpha), "alpha");
+    write_file(dir + "/yonbrik.out", "sentinel\r\n");
+    const auto r = run_in(dir, "yonbrik");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "\nrun-time error F6504: READ(yonbrik.txt)\n- control file yonbrik.txt, line 4, record 4: item "
+                     "ALPHA = " + std::string(alpha) + " is outside its limit 0 < ALPHA < 1\n");
+    EXPECT_EQ(read_file(dir + "/yonbrik.out"), "sentinel\r\n");
+  }
+  const std::string dir = folder_for("yonbrik", control_with("yonbrik", 4, "1.0 -1.0 0.999"), "alpha-ok");
+  EXPECT_EQ(run_in(dir, "yonbrik").status, 0);
+}
+
+TEST(Messages, BrevolinRefusesAnXetaTooSmallForItsFitness) {
+  // 1e-320 passes XETA > 0, but NAIC/XETA overflows for any |NAIC| above
+  // about 1.8e-12: refused with the control-value report, nothing written.
+  const std::string dir =
+      folder_for("brevolin", control_with("brevolin", 6, "60 0.6 0.05 80 1e-320"), "xeta");
+  const auto r = run_in(dir, "brevolin");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.starts_with("\nrun-time error F6504: READ(brevolin.txt)\n- control file brevolin.txt, line 6, "
+                                "record 6: item XETA = ")) << r.err;
+  EXPECT_TRUE(r.err.ends_with(" is outside its limit XETA >= 1E-300 (NAIC/XETA must stay finite)\n")) << r.err;
+  EXPECT_FALSE(testsupport::file_exists(dir + "/brevolin.out"));
+}
+
+TEST(Messages, OverflowAndLogOfZeroNameTheComputationStepAndLikelyCause) {
+  struct Case {
+    const char* program;
+    std::vector<std::pair<int, std::string>> lines;  // control records changed
+    const char* head;  // the message up to the step
+    const char* tail;  // after the step
+    bool zero_series = false;
+  };
+  // gavrel: an MA coefficient of 5000 feeds each residual back 5000-fold;
+  // ondrafel and brevolin: an AR coefficient of 3 triples the series at
+  // every step; gavrel on a series of zeros with zero constants fits
+  // regime 1 exactly, so its NAIC takes the logarithm of zero.
+  const Case cases[] = {
+      {"gavrel", {{4, "5000 0.0"}}, "M6104: MATH\n- floating-point error: overflow in the inverse filter of the model, time step ",
+       ": the model's recursion is explosive on this series (coefficients too large?)"},
+      {"ondrafel", {{5, "3.0 -0.3"}}, "M6104: MATH\n- floating-point error: overflow in the simulation of the series, time step ",
+       ": the model may not be stationary (its series grows without bound)"},
+      {"brevolin", {{9, "2"}, {18, "3.0 0 0 0 0 0 0"}},
+       "M6104: MATH\n- floating-point error: overflow in the study, replication 1; the simulation of the true model, "
+       "time step ",
+       ": the true model may be explosive"},
+      {"gavrel", {{2, "2 1 0.0"}, {5, "1 2 0.0"}}, "M6202: MATH\n- log: SING error in NAIC, regime ",
+       ": a regime whose residual sum of squares is zero", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.head);
+    std::string control = example_control(c.program);
+    for (const auto& [line, text] : c.lines) control = replaced(control, line, text);
+    const std::string dir = folder_for(c.program, control, "overflow");
+    if (c.zero_series) {
+      std::string zeros;
+      for (int t = 0; t < 500; ++t) zeros += "0.0\r\n";
+      write_file(dir + "/series.txt", zeros);
+    }
+    const auto r = run_in(dir, c.program, "\n\n");
+    EXPECT_EQ(r.status, 1);
+    const std::string head = std::string("\nrun-time error ") + c.head;
+    const std::string tail = std::string(c.tail) + "\n";
+    ASSERT_TRUE(r.err.starts_with(head) && r.err.ends_with(tail)) << r.err;
+    // The step: a time point of the series or a regime (its exact value
+    // depends on the innovations drawn).
+    const std::string step = r.err.substr(head.size(), r.err.size() - head.size() - tail.size());
+    ASSERT_FALSE(step.empty());
+    EXPECT_EQ(step.find_first_not_of("0123456789"), std::string::npos) << step;
+    EXPECT_GE(std::stoi(step), 1);
+    EXPECT_LE(std::stoi(step), 1000);
+  }
+}
+
+}  // namespace

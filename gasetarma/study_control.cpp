@@ -165,7 +165,8 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
   if (!(c.P2 >= 0.0 && c.P2 <= 1.0)) rec(6).fail("P2", c.P2, "0 <= P2 <= 1");
   if (!(c.P1 > 0.0)) rec(6).fail("P1", c.P1, "P1 > 0");
   rec(6).min("MAXIT", c.MAXIT, 0);
-  if (!(c.XETA > 0.0)) rec(6).fail("XETA", c.XETA, "XETA > 0");
+  // Below 1E-300, NAIC/XETA overflows for criteria of ordinary size.
+  if (!(c.XETA >= 1e-300)) rec(6).fail("XETA", c.XETA, "XETA >= 1E-300 (NAIC/XETA must stay finite)");
   // record 7
   rec(7).min("NSTAG", c.NSTAG, 0);
   if (!(c.P2ALT >= 0.0 && c.P2ALT <= 1.0)) rec(7).fail("P2ALT", c.P2ALT, "0 <= P2ALT <= 1");

@@ -7,7 +7,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --tests || exit $?
-jobs=$(nproc)
+jobs=${SUITE_JOBS:-$(nproc)}  # SUITE_JOBS=6 to share the machine
 summary=()
 failed=0
 

@@ -632,7 +632,7 @@ TEST(BrevolinBadInput, ControlValuesBeyondTheirLimitsStopBeforeAnyOutput) {
       {{{6, "101 0.6 0.05 5 0.02"}}, "line 6, record 6", "NL = 101", "1 <= NL <= 100"},
       {{{6, "10 0.6 0 5 0.02"}}, "line 6, record 6", "P1 = 0", "P1 > 0"},
       {{{6, "10 1.5 0.05 5 0.02"}}, "line 6, record 6", "P2 = 1.5", "0 <= P2 <= 1"},
-      {{{6, "10 0.6 0.05 5 0"}}, "line 6, record 6", "XETA = 0", "XETA > 0"},
+      {{{6, "10 0.6 0.05 5 0"}}, "line 6, record 6", "XETA = 0", "XETA >= 1E-300"},
       {{{7, "3 0.8 0"}}, "line 7, record 7", "P1ALT = 0", "P1ALT > 0"},
       {{{8, "0 22 33"}}, "line 8, record 8", "IX = 0", "1 <= IX <= 30000"},
       {{{10, "0"}}, "line 10, record 10", "alpha = 0", "0 < alpha < 1"},

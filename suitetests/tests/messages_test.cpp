@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "suitetests/tests/runs.hpp"
 
@@ -187,37 +189,65 @@ TEST(Messages, YonbrikRefusesALevelOutsideZeroAndOne) {
   EXPECT_EQ(run_in(dir, "yonbrik").status, 0);
 }
 
-TEST(Messages, OverflowReportsNameTheComputationStepAndLikelyCause) {
+TEST(Messages, BrevolinRefusesAnXetaTooSmallForItsFitness) {
+  // 1e-320 passes XETA > 0, but NAIC/XETA overflows for any |NAIC| above
+  // about 1.8e-12: refused with the control-value report, nothing written.
+  const std::string dir =
+      folder_for("brevolin", control_with("brevolin", 6, "60 0.6 0.05 80 1e-320"), "xeta");
+  const auto r = run_in(dir, "brevolin");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.starts_with("\nrun-time error F6504: READ(brevolin.txt)\n- control file brevolin.txt, line 6, "
+                                "record 6: item XETA = ")) << r.err;
+  EXPECT_TRUE(r.err.ends_with(" is outside its limit XETA >= 1E-300 (NAIC/XETA must stay finite)\n")) << r.err;
+  EXPECT_FALSE(testsupport::file_exists(dir + "/brevolin.out"));
+}
+
+TEST(Messages, OverflowAndLogOfZeroNameTheComputationStepAndLikelyCause) {
   struct Case {
     const char* program;
-    int line;
-    const char* text;
-    const char* what;  // the message between "overflow" and the step
-    const char* hint;  // after the step
+    std::vector<std::pair<int, std::string>> lines;  // control records changed
+    const char* head;  // the message up to the step
+    const char* tail;  // after the step
+    bool zero_series = false;
   };
   // gavrel: an MA coefficient of 5000 feeds each residual back 5000-fold;
-  // ondrafel: an AR coefficient of 3 triples the series at every step.
+  // ondrafel and brevolin: an AR coefficient of 3 triples the series at
+  // every step; gavrel on a series of zeros with zero constants fits
+  // regime 1 exactly, so its NAIC takes the logarithm of zero.
   const Case cases[] = {
-      {"gavrel", 4, "5000 0.0", " in the inverse filter of the model, time step ",
+      {"gavrel", {{4, "5000 0.0"}}, "M6104: MATH\n- floating-point error: overflow in the inverse filter of the model, time step ",
        ": the model's recursion is explosive on this series (coefficients too large?)"},
-      {"ondrafel", 5, "3.0 -0.3", " in the simulation of the series, time step ",
+      {"ondrafel", {{5, "3.0 -0.3"}}, "M6104: MATH\n- floating-point error: overflow in the simulation of the series, time step ",
        ": the model may not be stationary (its series grows without bound)"},
+      {"brevolin", {{9, "2"}, {18, "3.0 0 0 0 0 0 0"}},
+       "M6104: MATH\n- floating-point error: overflow in the study, replication 1; the simulation of the true model, "
+       "time step ",
+       ": the true model may be explosive"},
+      {"gavrel", {{2, "2 1 0.0"}, {5, "1 2 0.0"}}, "M6202: MATH\n- log: SING error in NAIC, regime ",
+       ": a regime whose residual sum of squares is zero", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.program);
-    const std::string dir = folder_for(c.program, control_with(c.program, c.line, c.text), "overflow");
+    SCOPED_TRACE(std::string(c.program) + " " + c.head);
+    std::string control = example_control(c.program);
+    for (const auto& [line, text] : c.lines) control = replaced(control, line, text);
+    const std::string dir = folder_for(c.program, control, "overflow");
+    if (c.zero_series) {
+      std::string zeros;
+      for (int t = 0; t < 500; ++t) zeros += "0.0\r\n";
+      write_file(dir + "/series.txt", zeros);
+    }
     const auto r = run_in(dir, c.program, "\n\n");
     EXPECT_EQ(r.status, 1);
-    const std::string head = std::string("\nrun-time error M6104: MATH\n- floating-point error: overflow") + c.what;
-    const std::string tail = std::string(c.hint) + "\n";
+    const std::string head = std::string("\nrun-time error ") + c.head;
+    const std::string tail = std::string(c.tail) + "\n";
     ASSERT_TRUE(r.err.starts_with(head) && r.err.ends_with(tail)) << r.err;
-    // The step: a time point of the series (its exact value depends on the
-    // innovations drawn).
+    // The step: a time point of the series or a regime (its exact value
+    // depends on the innovations drawn).
     const std::string step = r.err.substr(head.size(), r.err.size() - head.size() - tail.size());
     ASSERT_FALSE(step.empty());
     EXPECT_EQ(step.find_first_not_of("0123456789"), std::string::npos) << step;
-    EXPECT_GT(std::stoi(step), 1);
-    EXPECT_LE(std::stoi(step), 700);
+    EXPECT_GE(std::stoi(step), 1);
+    EXPECT_LE(std::stoi(step), 1000);
   }
 }
 

@@ -60,18 +60,6 @@ double chisq(double P, int df) {
   return common::CHISQQ(P, df, g, f);
 }
 
-struct Acc {
-  double s = 0, q = 0;
-  void add(double x) {
-    s += x;
-    q += x * x;
-  }
-  std::string line(double n) const {
-    const double m = s / n;
-    return fmt("(' ',2F30.6)", {m, std::sqrt(std::fabs(q / n - m * m))});
-  }
-};
-
 std::vector<std::string> expected_summary(const Study& s) {
   common::SEED2 seed;
   common::SEEDSET(seed, 531919, 531977);
@@ -269,6 +257,17 @@ testsupport::RunResult run(const std::string& test, const Study& s, std::string&
   return run_in(dir, "fenmoro");
 }
 
+// The printout of a run in `dir`: the header and the independent summary,
+// line by line.
+void expect_printout(const Study& s, const std::string& dir) {
+  std::vector<std::string> want = header(s);
+  const auto sum = expected_summary(s);
+  want.insert(want.end(), sum.begin(), sum.end());
+  const auto got = records(read_file(dir + "/" + s.name));
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+}
+
 TEST(Fenmoro, HeaderAndSummaryLineByLine) {
   const Study s;
   std::string dir;
@@ -278,12 +277,7 @@ TEST(Fenmoro, HeaderAndSummaryLineByLine) {
   ASSERT_EQ(out.size(), 4u);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(out[i - 1], free_line({"repl.", i}).substr(1));
   EXPECT_EQ(out[3], "Stop - Program terminated.");
-  std::vector<std::string> want = header(s);
-  const auto sum = expected_summary(s);
-  want.insert(want.end(), sum.begin(), sum.end());
-  const auto got = records(read_file(dir + "/" + s.name));
-  ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+  expect_printout(s, dir);
 }
 
 TEST(Fenmoro, SummariesWithoutInterceptsAndOfACentredSeriesLineByLine) {
@@ -313,12 +307,7 @@ TEST(Fenmoro, SummariesWithoutInterceptsAndOfACentredSeriesLineByLine) {
     std::string dir;
     const auto r = run("fenmoro-noint", s, dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> want = header(s);
-    const auto sum = expected_summary(s);
-    want.insert(want.end(), sum.begin(), sum.end());
-    const auto got = records(read_file(dir + "/" + s.name));
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+    expect_printout(s, dir);
   }
 }
 

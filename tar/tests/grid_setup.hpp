@@ -16,6 +16,20 @@ inline std::string fmt(const char* f, std::initializer_list<common::OutItem> ite
 }
 inline std::string free_line(std::initializer_list<common::OutItem> items) { return common::free_text(items); }
 
+// Sum and sum of squares of a summary value, and its printed mean-se pair.
+struct Acc {
+  double s = 0, q = 0;
+  void add(double x) {
+    s += x;
+    q += x * x;
+  }
+  double mean(double n) const { return s / n; }
+  std::string line(double n) const {
+    const double m = s / n;
+    return fmt("(' ',2F30.6)", {m, std::sqrt(std::fabs(q / n - m * m))});
+  }
+};
+
 // Lines of one or more records (a format with '/' gives several).
 inline void append(std::vector<std::string>& v, const std::string& text) {
   std::size_t a = 0;

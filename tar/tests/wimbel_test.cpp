@@ -18,6 +18,7 @@
 
 namespace {
 
+using tartest::Acc;
 using tartest::fields;
 using tartest::fmt;
 using testsupport::file_exists;
@@ -82,6 +83,19 @@ testsupport::RunResult run(const std::string& test, const Wim& w, std::string& d
   dir = scratch_dir(test);
   write_file(dir + "/wimbel.txt", w.control());
   return run_in(dir, "wimbel");
+}
+
+// Grid values x_g (repeated addition of passo from RXA(1)) and the true
+// lag-1 coefficient there (regime 1 up to RXA(2)), g = 1..NGRID.
+void curve_grid(const Wim& w, int NGRID, std::vector<double>& xg, std::vector<double>& truec) {
+  xg.assign(NGRID + 1, 0.0);
+  truec.assign(NGRID + 1, 0.0);
+  double g = w.RXA[0] - w.passo;
+  for (int k = 1; k <= NGRID; ++k) {
+    g = g + w.passo;
+    xg[k] = g;
+    truec[k] = g <= w.RXA[1] ? w.PXA[1] : w.PXA[3];
+  }
 }
 
 std::vector<double> numbers(const std::string& line) {
@@ -159,13 +173,8 @@ TEST(Wimbel, PrintoutAndResultFiles) {
   // one is never listed). Grid values by repeated addition of passo; the true
   // lag-1 coefficient 0.7 up to RXA(2) = 0.5 and -0.7 above.
   const int NGRID = 61;
-  std::vector<double> xg(NGRID + 1), truec(NGRID + 1);
-  double g = w.RXA[0] - w.passo;
-  for (int k = 1; k <= NGRID; ++k) {
-    g = g + w.passo;
-    xg[k] = g;
-    truec[k] = g <= w.RXA[1] ? w.PXA[1] : w.PXA[3];
-  }
+  std::vector<double> xg, truec;
+  curve_grid(w, NGRID, xg, truec);
   const auto grid = numbers(box[0]), tc = numbers(box[1]);
   ASSERT_EQ(grid.size(), static_cast<std::size_t>(NGRID - 1));
   ASSERT_EQ(tc.size(), static_cast<std::size_t>(NGRID - 1));
@@ -210,19 +219,6 @@ TEST(Wimbel, PrintoutAndResultFiles) {
 // ICFLAG = -1 x(1..NOB) is centred, the grid lies around 0 (the centred mean
 // of x(1..NOB)) with the SD of the uncentred x(2..NOB), and the true
 // threshold and the curve's grid values move by the mean removed.
-struct Acc {
-  double s = 0, q = 0;
-  void add(double x) {
-    s += x;
-    q += x * x;
-  }
-  double mean(double n) const { return s / n; }
-  std::string line(double n) const {
-    const double m = s / n;
-    return fmt("(' ',2F30.6)", {m, std::sqrt(std::fabs(q / n - m * m))});
-  }
-};
-
 struct WimbelExpected {
   std::vector<std::string> summary, variance, boxplot, trimmed, trimme2;
 };
@@ -231,13 +227,8 @@ WimbelExpected expected_wimbel(const Wim& w) {
   common::SEED3 seed{w.ix, w.iy, w.iz};
   const int ntot = w.NSCART + w.NOB, NM = 1, n = w.NOB - NM;
   const int NGRID = common::NINT((w.RXA[2] - w.RXA[0]) / w.passo) + 1;
-  std::vector<double> xg(NGRID + 1), truec(NGRID + 1);
-  double g = w.RXA[0] - w.passo;
-  for (int k = 1; k <= NGRID; ++k) {
-    g = g + w.passo;
-    xg[k] = g;
-    truec[k] = g <= w.RXA[1] ? w.PXA[1] : w.PXA[3];
-  }
+  std::vector<double> xg, truec;
+  curve_grid(w, NGRID, xg, truec);
   std::vector<std::vector<double>> curves;
   WimbelExpected X;
   int kexact = 0, ncorrect = 0;

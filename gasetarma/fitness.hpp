@@ -141,7 +141,7 @@ struct FitResult : DecodedModel {
 struct Stage1Cache {
   static constexpr int WAYS = 4;
   int CAPACITY = 0;  // entries (a multiple of WAYS); 0: off
-  long hits = 0, misses = 0;
+  long hits = 0, misses = 0;  // calls that found / did not find their entry
 
   // Room for about `entries` threshold sets (rounded up to a power of two
   // times WAYS) on series of up to N values with up to NK regimes.

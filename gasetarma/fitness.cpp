@@ -679,12 +679,12 @@ void Stage1Cache::clear() {
   std::fill(ND.begin(), ND.end(), -1);
   sig = Signature{};
   clock = 0;
-  std::fill(STAMP.begin(), STAMP.end(), 0UL);
+  std::fill(STAMP.begin(), STAMP.end(), std::uint64_t{0});
 }
 
 long Stage1Cache::bytes() const {
   return static_cast<long>(CAPACITY) *
-         static_cast<long>(7 * sizeof(int) + 2 * sizeof(unsigned long) + NK * (3 * sizeof(int) + sizeof(double)) +
+         static_cast<long>(7 * sizeof(int) + 2 * sizeof(std::uint64_t) + NK * (3 * sizeof(int) + sizeof(double)) +
                            N * (sizeof(double) + sizeof(int)));
 }
 

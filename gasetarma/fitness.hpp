@@ -43,6 +43,7 @@
 // positions (when the coefficient table is kept); IARMIN >= 0.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "common/array.hpp"
@@ -141,7 +142,7 @@ struct FitResult : DecodedModel {
 struct Stage1Cache {
   static constexpr int WAYS = 4;
   int CAPACITY = 0;  // entries (a multiple of WAYS); 0: off
-  long hits = 0, misses = 0;
+  long hits = 0, misses = 0;  // calls that found / did not find their entry
 
   // Room for about `entries` threshold sets (rounded up to a power of two
   // times WAYS) on series of up to N values with up to NK regimes.
@@ -158,9 +159,9 @@ struct Stage1Cache {
   };
   Signature sig;
   int N = 0, NK = 0, NSETS = 0;
-  unsigned long clock = 0;
+  std::uint64_t clock = 0;
   std::vector<int> ND, K, STATUS, NIARL, IARL;  // per entry (IARL: NK each)
-  std::vector<unsigned long> HASH, STAMP;
+  std::vector<std::uint64_t> HASH, STAMP;
   std::vector<double> R, E;                     // NK, N values per entry
   std::vector<int> RROW, ROFF, RFIRST2;         // the fast kernel's row lists: N, NK + 1, NK
 };

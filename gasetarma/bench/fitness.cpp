@@ -3,20 +3,31 @@
 // Fit: IARMIN = 1, IARMAX = 6, KIR = 2; chromosome with delay 1, one threshold
 // at the median, AR lags {1, 2} in regime 1, AR lag {1} and MA lag {1} in
 // regime 2.
+//
+// Then the stage-1 cache on a realistic mix: the chromosomes one PRUDEK call
+// hands to the fitness, in their order (brevolin's example settings: NOB =
+// 500, MSPAN = 15, NK = 2, NL = 60, MAXIT = 80, NDYP = 3, NSTAG = 10, ICRIT
+// 1, KIR 2, IARMIN..IARMAX = 1..4), replayed through the fast kernel with the
+// cache off and on (emptied at the start of every replay, as for a new
+// series): time per call, their ratio, the hit rate and the cache's memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "common/array.hpp"
+#include "common/random.hpp"
 #include "gasetarma/chromosome.hpp"
 #include "gasetarma/fitness.hpp"
+#include "gasetarma/prudek.hpp"
+#include "gasetarma/tests/real_rig.hpp"
 #include "testsupport/bench_ratio.hpp"
 
 namespace {
@@ -96,6 +107,86 @@ void BM_TarmafitReference(benchmark::State& state) { run(state, gasetarma::FitKe
 BENCHMARK(BM_TarmafitFast);
 BENCHMARK(BM_TarmafitReference);
 
+// The fitness calls of one PRUDEK call, recorded.
+struct Recorder {
+  gasetarma::TarmafitFitness& f;
+  std::vector<common::IVec> chroms;
+
+  double fit(const common::IVec& c, int p, int& s) {
+    chroms.push_back(c);
+    return f.fit(c, p, s);
+  }
+  int decode(const common::IVec& c, int& K) { return f.decode(c, K); }
+  int K() const { return f.K(); }
+  double S2(int j) const { return f.S2(j); }
+  double NAIC() const { return f.NAIC(); }
+  int LCHROM() const { return f.LCHROM(); }
+};
+
+struct Mix {
+  static constexpr int NOB = 500;
+  realrig::RealRig rig{realrig::series(NOB, 0.5, 0.4, -0.7, 0.0), 15, 2, 60, 80, 3, 10};
+  std::vector<common::IVec> chroms;
+
+  Mix() {
+    rig.fc.ICRIT = 1;
+    rig.fc.XETA = 0.02;
+    rig.est.KIR = 2;
+    const gasetarma::Series S = rig.series();
+    gasetarma::TarmafitFitness tf(S, rig.fc, rig.fw, rig.fr, rig.est);
+    Recorder rec{tf, {}};
+    common::IVec best(rig.c.MCHRO(), 0);
+    common::SEED3 seed{1234, 5678, 9012};
+    gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
+    double P2 = 0.6, P1 = 0.05;
+    int iexit = 0;
+    gasetarma::PrudekOut out;
+    gasetarma::PRUDEK(rig.c, P2, P1, gasetarma::FitnessRef(rec), u, rig.w, best, out, iexit);
+    chroms = std::move(rec.chroms);
+  }
+};
+
+// Sum of the bits of every fitness of the last replay, per setting: the two
+// must agree.
+std::map<int, std::uint64_t> mix_check;
+
+void BM_PrudekMix(benchmark::State& state) {
+  static Mix m;
+  const bool cached = state.range(0) == 1;
+  gasetarma::FitWorkspace W;
+  W.size(m.rig.fc, Mix::NOB, cached ? gasetarma::stage1_cache_entries(Mix::NOB) : 0);
+  gasetarma::FitResult F;
+  F.size(m.rig.fc);
+  gasetarma::ESTCOEF EST;
+  EST.size(m.rig.fc);
+  EST.KIR = 2;
+  const gasetarma::Series S = m.rig.series();
+  std::uint64_t check = 0;
+  for (auto _ : state) {
+    W.new_series();
+    check = 0;
+    for (const common::IVec& c : m.chroms) {
+      int ifault = 0;
+      const double ffb = gasetarma::TARMAFIT(c, S, m.rig.fc, W, F, EST, ifault);
+      std::uint64_t b = 0;
+      std::memcpy(&b, &ffb, sizeof b);
+      check += b + static_cast<std::uint64_t>(ifault);
+    }
+    benchmark::DoNotOptimize(check);
+  }
+  mix_check[cached] = check;
+  const double n = static_cast<double>(state.iterations()) * static_cast<double>(m.chroms.size());
+  state.counters["fits_per_replay"] = static_cast<double>(m.chroms.size());
+  state.counters["time_per_fit"] = benchmark::Counter(n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  if (cached) {
+    const double calls = static_cast<double>(W.cache.hits + W.cache.misses);
+    state.counters["hit_pct"] = 100.0 * static_cast<double>(W.cache.hits) / calls;
+    state.counters["cache_KiB"] = static_cast<double>(W.cache.bytes()) / 1024.0;
+    state.counters["entries"] = W.cache.CAPACITY;
+  }
+}
+BENCHMARK(BM_PrudekMix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +198,23 @@ int main(int argc, char** argv) {
   if (f != rep.seconds.end() && r != rep.seconds.end()) {
     std::printf("fast: %.0f calls/s, reference: %.0f calls/s, ratio fast/reference: %.2f\n", 1.0 / f->second,
                 1.0 / r->second, r->second / f->second);
+  }
+  const auto u = rep.seconds.find("BM_PrudekMix/0/iterations:5");
+  const auto c = rep.seconds.find("BM_PrudekMix/1/iterations:5");
+  if (u != rep.seconds.end() && c != rep.seconds.end()) {
+    std::printf("PRUDEK mix: per call cached/uncached %.3f (%.2fx faster), same fitness bits: %s\n",
+                c->second / u->second, u->second / c->second, mix_check[0] == mix_check[1] ? "yes" : "NO");
+    for (int n : {500, 1000, 5500}) {
+      gasetarma::FitWorkspace W;
+      gasetarma::FitControls C;
+      C.NK = 2;
+      C.NP = C.NQ = 3;
+      C.IARMIN = 1;
+      C.IARMAX = 4;
+      W.size(C, n, gasetarma::stage1_cache_entries(n));
+      std::printf("cache of the programs for N = %d: %d entries, %.1f MiB\n", n, W.cache.CAPACITY,
+                  static_cast<double>(W.cache.bytes()) / (1024.0 * 1024.0));
+    }
   }
   benchmark::Shutdown();
   return 0;

@@ -129,6 +129,24 @@ TEST(LorvanthStudy, TrueRegimeRuleOnBoundsAndOutsideTheIntervals) {
   }
 }
 
+// A listed lag above NHP (lag 3, NHP = 2) is fitted and tallied under its
+// regime's order, but the report's lag lines stop at NHP.
+TEST(LorvanthStudy, LagsAboveNhpAreNotPrinted) {
+  rig::Ctl c;
+  c.nrepl = 3;
+  c.models = {{1, 2, {-9, 0, 9}, {{1, 3}, {2}}}};
+  const Expected E = expect_lorvanth(c);
+  const RunOut o = run("lorvanth_lag3", c, "lorvanth");
+  ASSERT_EQ(o.r.status, 0) << o.r.err;
+  expect_lines(o.out, E.lines);
+  const auto has = [&](const std::string& head) {
+    return std::any_of(o.out.begin(), o.out.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+  };
+  EXPECT_TRUE(has(" p =     2     times for regime    3."));
+  EXPECT_TRUE(has(" lag     1occurs    3."));
+  EXPECT_FALSE(has(" lag     3"));
+}
+
 // Two listed models that split the rows alike (their thresholds lie in the
 // same gap between threshold values) have equal NAIC: the one listed first
 // is selected, as its printed threshold shows.

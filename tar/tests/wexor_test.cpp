@@ -303,7 +303,7 @@ TEST(WexorDeathTest, UnboundedRedrawEndsWithTheReport) {
   };
   // NOB = 20, MAXLAG = 1, mspan = 9: a single cut needs NOB >= 21.
   EXPECT_EXIT(search(3, 9), testing::ExitedWithCode(1),
-              "member 1: no admissible cut-point chromosome in 1000000 draws; item mspan");
+              "member 1: no admissible cut-point chromosome in 1000000 attempts; item mspan");
   EXPECT_EXIT(search(1, 2), testing::ExitedWithCode(1), "item NK: value 1 below 2");
 }
 

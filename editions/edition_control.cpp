@@ -106,7 +106,8 @@ std::string edition_control_error(const EditionControl& c, Edition ed) {
   probability(4, "P2", c.P2);
   probability(4, "P1", c.P1);
   rec(4).min("MAXIT", c.MAXIT, 0);
-  if (!(c.XETA > 0.0)) rec(4).fail("XETA", c.XETA, "XETA > 0");
+  // Below 1E-300, NAIC/XETA overflows for criteria of ordinary size.
+  if (!(c.XETA >= 1e-300)) rec(4).fail("XETA", c.XETA, "XETA >= 1E-300 (NAIC/XETA must stay finite)");
   // record 5
   rec(5).min("NSTAG", c.NSTAG, 0);
   probability(5, "P2ALT", c.P2ALT);

@@ -10,9 +10,15 @@
 // values column by column. Every sum keeps its terms in time order, every
 // fitted value its terms in coefficient order, and the inverse is the same
 // INVCPIV, so the coefficients, residuals and criteria are the same numbers.
+// The fast kernel also keeps stage 1's results per threshold set when the
+// workspace's cache is on, and fits a regime without MA terms once however
+// many passes there are (its later passes would repeat the first).
 #include "gasetarma/fitness.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -284,7 +290,8 @@ void sort_rows(const Series& S, FitWorkspace& W, const FitResult& F, int tlist, 
   }
 }
 
-int stage1_fast(const Series& S, const FitControls& C, int ICRIT, FitWorkspace& W, FitResult& F) {
+// Sets IARL(1..reached): every regime, or up to the one that was singular.
+int stage1_fast(const Series& S, const FitControls& C, int ICRIT, FitWorkspace& W, FitResult& F, int& reached) {
   const double* y = S.Y.data();  // y[t-1] = Y(t)
   const int nord = C.IARMAX - C.IARMIN + 1;
   common::Mat& XTX = W.lsq.XTX;
@@ -301,6 +308,7 @@ int stage1_fast(const Series& S, const FitControls& C, int ICRIT, FitWorkspace& 
   const int ldb = W.BORD.rows();
   double* BORD = W.BORD.data();  // BORD[o*ldb + c-1]
 
+  reached = F.K;
   for (int j = 1; j <= F.K; ++j) {
     F.IARL(j) = C.IARMIN;
     if (nord <= 0) continue;
@@ -441,7 +449,10 @@ int stage1_fast(const Series& S, const FitControls& C, int ICRIT, FitWorkspace& 
       if (ib == 0) continue;
       W.E(L(r)) = RES[BEST[ib - 1] * ldr + r - 1];
     }
-    if (singular) return -5;
+    if (singular) {
+      reached = j;
+      return -5;
+    }
   }
   return 0;
 }
@@ -502,18 +513,111 @@ bool stage2_fast(const Series& S, FitWorkspace& W, const FitResult& F, int j, in
     W.B(i) = v;
   }
 
-  // Fitted values column by column (terms still in coefficient order), the
-  // residual sum of squares in row order; the residuals replace E only after
-  // every row has been fitted with the old ones.
+  // Fitted values column by column (terms still in coefficient order); then,
+  // once every row has been fitted with the old residuals, in one pass over
+  // the rows: the residual, its square added to the sum in row order, and
+  // the residual into E.
   double* fj = W.FJ.data();
   const double f1 = 0.0 + 1.0 * W.B(1);
   for (int r = 0; r < n; ++r) fj[r] = f1;
   for (int c = 2; c <= k; ++c) add_scaled(fj, xc + static_cast<long>(c) * ld, W.B(c), 0, n);
-  for (int r = 0; r < n; ++r) fj[r] = xc[r] - fj[r];
-  s = 0.0;
-  sumsq_block(fj, 0, 1, 0, n, &s);
-  for (int r = 0; r < n; ++r) e[rows[r] - 1] = fj[r];
+  double ssq = 0.0;
+  for (int r = 0; r < n; ++r) {
+    const double d = xc[r] - fj[r];
+    ssq += d * d;
+    e[rows[r] - 1] = d;
+  }
+  s = ssq;
   return true;
+}
+
+// ------------------------------------------------------------ stage-1 cache
+
+std::uint64_t mix(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  return h;
+}
+
+std::uint64_t key_hash(const FitResult& F) {
+  std::uint64_t h = mix(static_cast<std::uint64_t>(F.ND) * 0x9e3779b97f4a7c15ULL + static_cast<std::uint64_t>(F.K));
+  for (int j = 1; j <= F.K; ++j) h = mix(h ^ std::bit_cast<std::uint64_t>(F.R(j)));
+  return h;
+}
+
+// Entry of the key of F, or -1.
+int cache_find(Stage1Cache& c, const FitResult& F, std::uint64_t h) {
+  const int set = static_cast<int>(h & static_cast<std::uint64_t>(c.NSETS - 1));
+  for (int i = set * Stage1Cache::WAYS; i < (set + 1) * Stage1Cache::WAYS; ++i) {
+    if (c.HASH[i] != h || c.ND[i] != F.ND || c.K[i] != F.K) continue;
+    const double* r = c.R.data() + static_cast<long>(i) * c.NK;
+    if (std::memcmp(r, F.R.data(), sizeof(double) * F.K) != 0) continue;
+    c.STAMP[i] = ++c.clock;
+    return i;
+  }
+  return -1;
+}
+
+// The entry the key of F takes: an empty one of its set, else the least
+// recently used.
+int cache_slot(Stage1Cache& c, std::uint64_t h) {
+  const int set = static_cast<int>(h & static_cast<std::uint64_t>(c.NSETS - 1));
+  int best = set * Stage1Cache::WAYS;
+  for (int i = best; i < (set + 1) * Stage1Cache::WAYS; ++i) {
+    if (c.ND[i] < 0) return i;
+    if (c.STAMP[i] < c.STAMP[best]) best = i;
+  }
+  return best;
+}
+
+// The row lists of sort_rows and stage 1 of the fast kernel through the
+// cache: a hit writes RROW, ROFF, RFIRST2, E(1..N) and IARL as the fresh
+// computation would; a miss computes and keeps them.
+int stage1_cached(const Series& S, const FitControls& C, int ICRIT, int tlist, int t0, FitWorkspace& W,
+                  FitResult& F) {
+  Stage1Cache& c = W.cache;
+  const Stage1Cache::Signature sig{S.Y.data(), S.N, ICRIT, C.IARMIN, C.IARMAX, t0};
+  if (!(sig == c.sig)) {
+    c.clear();
+    c.sig = sig;
+  }
+  const int N = S.N;
+  const std::uint64_t h = key_hash(F);
+  int i = cache_find(c, F, h);
+  if (i >= 0) {
+    ++c.hits;
+    const int* roff = c.ROFF.data() + static_cast<long>(i) * (c.NK + 1);
+    std::memcpy(W.ROFF.data(), roff, sizeof(int) * (F.K + 1));
+    std::memcpy(W.RFIRST2.data(), c.RFIRST2.data() + static_cast<long>(i) * c.NK, sizeof(int) * F.K);
+    std::memcpy(W.RROW.data(), c.RROW.data() + static_cast<long>(i) * c.N, sizeof(int) * (roff[F.K] - 1));
+    std::memcpy(W.E.data(), c.E.data() + static_cast<long>(i) * c.N, sizeof(double) * N);
+    const int* iarl = c.IARL.data() + static_cast<long>(i) * c.NK;
+    for (int j = 1; j <= c.NIARL[i]; ++j) F.IARL(j) = iarl[j - 1];
+    return c.STATUS[i];
+  }
+  ++c.misses;
+  sort_rows(S, W, F, tlist, t0);
+  for (int t = 1; t <= N; ++t) W.E(t) = 0.0;
+  int reached = 0;
+  const int st = stage1_fast(S, C, ICRIT, W, F, reached);
+  i = cache_slot(c, h);
+  c.HASH[i] = h;
+  c.ND[i] = F.ND;
+  c.K[i] = F.K;
+  c.STAMP[i] = ++c.clock;
+  std::memcpy(c.R.data() + static_cast<long>(i) * c.NK, F.R.data(), sizeof(double) * F.K);
+  c.STATUS[i] = st;
+  c.NIARL[i] = reached;
+  int* iarl = c.IARL.data() + static_cast<long>(i) * c.NK;
+  for (int j = 1; j <= reached; ++j) iarl[j - 1] = F.IARL(j);
+  std::memcpy(c.E.data() + static_cast<long>(i) * c.N, W.E.data(), sizeof(double) * N);
+  std::memcpy(c.ROFF.data() + static_cast<long>(i) * (c.NK + 1), W.ROFF.data(), sizeof(int) * (F.K + 1));
+  std::memcpy(c.RFIRST2.data() + static_cast<long>(i) * c.NK, W.RFIRST2.data(), sizeof(int) * F.K);
+  std::memcpy(c.RROW.data() + static_cast<long>(i) * c.N, W.RROW.data(), sizeof(int) * (W.ROFF(F.K + 1) - 1));
+  return st;
 }
 
 // Lags of one table row into W.LAGS, for the report.
@@ -544,7 +648,51 @@ void FitResult::size(const FitControls& C) {
   IARL.resize(k, 0);
 }
 
-void FitWorkspace::size(const FitControls& C, int n) {
+int stage1_cache_entries(int N) {
+  const long per_entry = 12L * imax(N, 1);
+  const long budget = 16L << 20;
+  return static_cast<int>(budget / per_entry < 1024 ? imax(static_cast<int>(budget / per_entry), Stage1Cache::WAYS) : 1024);
+}
+
+void Stage1Cache::size(int entries, int n, int nk) {
+  NSETS = 0;
+  CAPACITY = 0;
+  if (entries > 0) {
+    NSETS = 1;
+    while (NSETS * WAYS < entries) NSETS *= 2;
+    CAPACITY = NSETS * WAYS;
+  }
+  N = imax(n, 1);
+  NK = imax(nk, 1);
+  ND.assign(CAPACITY, -1);
+  K.assign(CAPACITY, 0);
+  STATUS.assign(CAPACITY, 0);
+  NIARL.assign(CAPACITY, 0);
+  IARL.assign(static_cast<std::size_t>(CAPACITY) * NK, 0);
+  HASH.assign(CAPACITY, 0);
+  STAMP.assign(CAPACITY, 0);
+  R.assign(static_cast<std::size_t>(CAPACITY) * NK, 0.0);
+  E.assign(static_cast<std::size_t>(CAPACITY) * N, 0.0);
+  RROW.assign(static_cast<std::size_t>(CAPACITY) * N, 0);
+  ROFF.assign(static_cast<std::size_t>(CAPACITY) * (NK + 1), 0);
+  RFIRST2.assign(static_cast<std::size_t>(CAPACITY) * NK, 0);
+  clear();
+}
+
+void Stage1Cache::clear() {
+  std::fill(ND.begin(), ND.end(), -1);
+  sig = Signature{};
+  clock = 0;
+  std::fill(STAMP.begin(), STAMP.end(), std::uint64_t{0});
+}
+
+long Stage1Cache::bytes() const {
+  return static_cast<long>(CAPACITY) *
+         static_cast<long>(7 * sizeof(int) + 2 * sizeof(std::uint64_t) + NK * (3 * sizeof(int) + sizeof(double)) +
+                           N * (sizeof(double) + sizeof(int)));
+}
+
+void FitWorkspace::size(const FitControls& C, int n, int cache_entries) {
   N = n;
   const int k1 = (C.IARMAX > 0 ? C.IARMAX : 0) + 1;
   const int k2 = (C.NP > 0 ? C.NP : 0) + (C.NQ > 0 ? C.NQ : 0) + 1;
@@ -574,6 +722,7 @@ void FitWorkspace::size(const FitControls& C, int n) {
   RES.resize(imax(n, 1) * NORDER, 0.0);
   BORD.resize(k1, NORDER, 0.0);
   LAGS.resize(imax(k2 - 1, 1), 0);
+  cache.size(cache_entries, n, C.NK);
 }
 
 double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& C, FitWorkspace& W,
@@ -601,10 +750,23 @@ double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& 
     for (int j = 1; j <= K; ++j) F.nxxq(j) = 0;
     if (fast) sort_rows(S, W, F, imax(ND + 1, t0), t0);
   } else {
-    // 2. Stage 1: long autoregressions.
-    for (int t = 1; t <= N; ++t) W.E(t) = 0.0;
-    if (fast) sort_rows(S, W, F, imax(ND + 1, imin(C.IARMIN + 1, t0)), t0);
-    const int st1 = fast ? stage1_fast(S, C, ICRIT, W, F) : stage1_reference(S, C, ICRIT, W, F);
+    // 2. Stage 1: long autoregressions (the fast kernel's through the cache
+    // when it is on).
+    int st1 = 0;
+    if (fast) {
+      const int tlist = imax(ND + 1, imin(C.IARMIN + 1, t0));
+      if (W.cache.CAPACITY > 0) {
+        st1 = stage1_cached(S, C, ICRIT, tlist, t0, W, F);
+      } else {
+        sort_rows(S, W, F, tlist, t0);
+        for (int t = 1; t <= N; ++t) W.E(t) = 0.0;
+        int reached = 0;
+        st1 = stage1_fast(S, C, ICRIT, W, F, reached);
+      }
+    } else {
+      for (int t = 1; t <= N; ++t) W.E(t) = 0.0;
+      st1 = stage1_reference(S, C, ICRIT, W, F);
+    }
     if (st1 != 0) {
       ifault = st1;
       return 0.0;
@@ -622,6 +784,10 @@ double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& 
   const int passes = opt.one_pass || opt.subset_ar ? 1 : EST.KIR;
   for (int pass = 1; pass <= passes; ++pass) {
     for (int j = 1; j <= K; ++j) {
+      // A regime without MA terms reads no residual: every later pass would
+      // repeat its first regression and write the same E, COEF, NJ and S2.
+      // The fast kernel skips those passes unless the report shows them.
+      if (fast && pass > 1 && F.nxxq(j) == 0 && C.IPRINT != 1) continue;
       const int k = F.nxxp(j) + F.nxxq(j) + 1;
       int n = 0;
       double s = 0.0;

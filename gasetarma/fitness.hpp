@@ -29,8 +29,10 @@
 //
 // State: none between calls except through the arguments and ESTCOEF (COEF
 // cleared once stage 1 has succeeded, rows 1..K filled by every pass; KIR is
-// read, never written). A call allocates nothing: every array is in the
-// FitWorkspace and the FitResult, sized once per run.
+// read, never written), and the workspace's stage-1 cache when it is on,
+// which changes no bit of any result (Stage1Cache). A call allocates
+// nothing: every array is in the FitWorkspace and the FitResult, sized once
+// per run.
 //
 // Limits the callers keep (not tested): KIR >= 1; IARMIN <= IARMAX;
 // ND <= t0 - 1; more rows than coefficients in every regression (n > k + 2
@@ -40,6 +42,9 @@
 // and a series capacity >= N; NK and NP + NQ + 1 within ESTCOEF's rows and
 // positions (when the coefficient table is kept); IARMIN >= 0.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "common/array.hpp"
 #include "common/lsq.hpp"
@@ -120,6 +125,52 @@ struct FitResult : DecodedModel {
   void size(const FitControls& C);
 };
 
+// Stage-1 results of the fast kernel kept per threshold set for one series.
+// Stage 1 depends only on the series, the delay and the thresholds (besides
+// the run's ICRIT, IARMIN, IARMAX), never on the lag lists, and the genetic
+// algorithm meets the same threshold set again and again. An entry holds the
+// key (ND, K, R(1..K) as bits) and everything stage 1 leaves: its status (0
+// or -5), E(1..N) as stage 1 left it, IARL of the regimes it reached and the
+// rows of every regime in time order (which stage 2 reads), so a hit gives
+// exactly the bits of a fresh computation.
+// Bounded: CAPACITY entries in sets of WAYS, the set chosen by a hash of the
+// key; a full set gives up its least recently used entry. Sized once per run
+// (no allocation after); capacity 0 (the default) turns the cache off.
+// The caller empties it (clear(), FitWorkspace::new_series()) whenever the
+// series changes; a call with another series length, series array or run
+// controls than the entries were made for also empties it first.
+struct Stage1Cache {
+  static constexpr int WAYS = 4;
+  int CAPACITY = 0;  // entries (a multiple of WAYS); 0: off
+  long hits = 0, misses = 0;  // calls that found / did not find their entry
+
+  // Room for about `entries` threshold sets (rounded up to a power of two
+  // times WAYS) on series of up to N values with up to NK regimes.
+  void size(int entries, int N, int NK);
+  void clear();
+  // Bytes held by the entries.
+  long bytes() const;
+
+  // Used by TARMAFIT.
+  struct Signature {
+    const double* Y = nullptr;
+    int N = -1, ICRIT = 0, IARMIN = 0, IARMAX = 0, t0 = 0;
+    bool operator==(const Signature&) const = default;
+  };
+  Signature sig;
+  int N = 0, NK = 0, NSETS = 0;
+  std::uint64_t clock = 0;
+  std::vector<int> ND, K, STATUS, NIARL, IARL;  // per entry (IARL: NK each)
+  std::vector<std::uint64_t> HASH, STAMP;
+  std::vector<double> R, E;                     // NK, N values per entry
+  std::vector<int> RROW, ROFF, RFIRST2;         // the fast kernel's row lists: N, NK + 1, NK
+};
+
+// Entries of the programs' stage-1 cache for series of N values: 1024, fewer
+// for long series so that E and the row lists of the entries stay within
+// about 16 MiB.
+int stage1_cache_entries(int N);
+
 // Work arrays of TARMAFIT, sized once per run (size()) for a series of up to
 // N values and the controls' orders and lag counts, then lent to every call.
 // E is also an output: E(t), t >= t0, the residual of the last stage-2 pass;
@@ -138,9 +189,14 @@ struct FitWorkspace {
   common::Vec ACC, SORD, RES;
   common::Mat BORD;
   common::IVec LAGS;           // lag list of the report
+  Stage1Cache cache;           // stage-1 results per threshold set (fast kernel)
   int N = 0, LDA = 0, NORDER = 0;
 
-  void size(const FitControls& C, int N);
+  // cache_entries > 0 keeps the stage-1 results of about that many threshold
+  // sets (Stage1Cache); the caller then calls new_series() for every new
+  // series.
+  void size(const FitControls& C, int N, int cache_entries = 0);
+  void new_series() { cache.clear(); }
 };
 
 // TARMAFIT: returns FFB and sets ifault (see above). ICHROM holds the

@@ -31,7 +31,7 @@ void StudyEstimator::size(const EstimatorItems& c, const FitOptions& opt, const 
   fc.IARMAX = c.IARMAX;
   fc.IPRINT = 0;
   fc.IOUT = 6;
-  fw.size(fc, c.layout.NOB);
+  fw.size(fc, c.layout.NOB, opt.subset_ar ? 0 : stage1_cache_entries(c.layout.NOB));
   fr.size(fc);
   est.size(dc);
   est.KIR = c.KIR;
@@ -70,6 +70,7 @@ void StudyEstimator::search(FitnessRef fitness, int& IEXIT) {
 }
 
 void StudyEstimator::sort(const common::Vec& y, int NOB) {
+  fw.new_series();  // the stage-1 results of the last series no longer hold
   for (int s = 1; s <= NOB; ++s) ycopy(s) = y(s);
   common::SORTRANK(ycopy, sortw, sorted, rank, IORD, NOB);
 }

@@ -72,6 +72,7 @@ MarqOut MARQFIT(const ResidualRoutine& fn, int nr, int np, common::Vec& b, commo
   const int cap = std::min({w.DJAC.size(), w.CMAT.size(), w.AMAT.size()});
   if (np < 0 || nr < 1 || np > w.DFRAC.size() || static_cast<long>(nr) * np > cap ||
       static_cast<long>(np) * np > cap || nr > r.size() || np > b.size()) {
+    RSS = common::HUGE;  // no sum of squares: GLM1's AIC must not take the log of a stale one
     out.status = MARQ_CAPACITY;
     return out;
   }

@@ -75,8 +75,8 @@ struct MarqOut {
 // - a non-positive pivot in the solution of the scaled system fails the step
 //   like a step that does not lower the RSS (LAMBDA is raised);
 // - a trial step beyond the double range counts as a failed evaluation;
-// - a failure at the start point gives MARQ_STARTFAIL (RSS = HUGE), a matrix
-//   beyond `cap` MARQ_CAPACITY; neither iterates.
+// - a failure at the start point gives MARQ_STARTFAIL, a matrix beyond `cap`
+//   MARQ_CAPACITY; both set RSS = HUGE and neither iterates.
 MarqOut MARQFIT(const ResidualRoutine& fn, int nr, int np, common::Vec& b, common::Vec& r, double& RSS,
                 double& tolSSQ, double tolPar, int MAXIT, MarqWork& w, common::IVec& iwork, common::Vec& dwork);
 

@@ -46,7 +46,7 @@ double SCALNRM(int n, const double* x) {
     } else {
       double ratio = scale / a;
       if (ratio <= small) ratio = 0.0;
-      ssq = ssq * ratio * ratio + 1.0;
+      ssq = ssq * (ratio * ratio) + 1.0;  // ssq * ratio**2 + 1
       scale = a;
     }
   }

@@ -94,8 +94,10 @@ void replication_series(Seed& seed, const SeriesSpec& c, TarModel& m, SeriesWork
   common::ZCOR(w.x.at(c.NM + 1), n, c.NAC, w.RHO, w.GAM, st.MEAN, st.SD, iexit);
   st.XMEAN = 0.0;
   if (c.ICFLAG == -1) {
+    // The grid stays around the mean of x(1..NOB), moved with the data: on
+    // the centred scale that mean is 0 (SD stays that of x(NM+1..NOB)).
     CENTSER(w.x, c.NOB, st.XMEAN);
-    st.MEAN = st.MEAN - st.XMEAN;
+    st.MEAN = 0.0;
   }
   common::SORTRANK(w.x, w.sortw, w.S, w.rank, w.perm, c.NOB);
   m.THR(1) = w.S(1);

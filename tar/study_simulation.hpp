@@ -86,8 +86,8 @@ struct SeriesStats {
 // Innovations, error variance, the true model into the record, simulation
 // and burn-in; the total variance, mean and standard deviation (divisor n)
 // of x(NM+1..NOB) (ZCOR); with ICFLAG = -1 the series centred by CENTSER,
-// and then the grid's centre is the mean of the centred x(NM+1..NOB), so
-// that the candidates stand where they stand for the uncentred series; the
+// and then the grid's centre is the mean of x(1..NOB) on the centred scale,
+// 0 (the grid moves with the data; SD stays that of x(NM+1..NOB)); the
 // sort, THR(1) = smallest and THR(NTHR) = largest value, K = spec.K.
 void simulate_replication(common::SEED2& seed, const SeriesSpec& spec, TarModel& m, SeriesWork& w,
                           SeriesStats& st);

@@ -51,7 +51,7 @@ common::PassScan evaluate_population(const CutControls& c, CutWork& w, FitnessDa
 std::string cut_redraw_failure_text(const CutControls& c, int MAXLAG, int i) {
   const std::string head = "genetic threshold search, member " + std::to_string(i) +
                            ": no admissible cut-point chromosome in " + std::to_string(MAX_CUT_REDRAWS) +
-                           " draws; ";
+                           " attempts; ";
   if (c.NK < 2)
     return head + "item NK: value " + std::to_string(c.NK) + " below 2 (at most NK-1 cuts, and every member has one)";
   const long need = cut_room_needed(MAXLAG, c.mspan);

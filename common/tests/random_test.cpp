@@ -100,6 +100,56 @@ TEST(RandLcg, FirstDrawsAndTheZeroState) {
   EXPECT_EQ(u, 0.0);
 }
 
+// RANDLCG on states across 1..2147483646: the ends of the range, powers of
+// two, the states where 16807*ISEED passes a multiple of 2147483647 (the
+// remainder wraps from near the modulus to near 0), and states drawn at
+// random. New state (16807*ISEED mod 2147483647) and U (the correctly rounded
+// double of state/2147483647, as a hex literal) from exact integer and
+// rational arithmetic in python3 (fractions.Fraction), outside the code.
+TEST(RandLcg, ExactArithmeticAcrossTheSeedRange) {
+  struct Step { std::int32_t seed, next; double u; };
+  const Step steps[] = {
+      {1, 16807, 0x1.069c00020d380p-17},
+      {2, 33614, 0x1.069c00020d380p-16},
+      {3, 50421, 0x1.89ea000313d40p-16},
+      {16807, 282475249, 0x1.0d63af121ac76p-3},
+      {127772, 2147464004, 0x1.fffecd13fffdap-1},
+      {127773, 2147480811, 0x1.ffffd3afffffap-1},
+      {127774, 13971, 0x1.b498000369300p-18},
+      {255546, 2147477975, 0x1.ffffa75fffff5p-1},
+      {255547, 11135, 0x1.5bf80002b7f00p-18},
+      {65535, 1101446745, 0x1.069af9660d35fp-1},
+      {65536, 1101463552, 0x1.069c00020d380p-1},
+      {1073741823, 1073733420, 0x1.fffef963fffdfp-2},
+      {1073741824, 1073750227, 0x1.0000834e00010p-1},
+      {1073741825, 1073767034, 0x1.000189ea00031p-1},
+      {127773168, 2147471223, 0x1.ffff3ddffffe8p-1},
+      {127773169, 4383, 0x1.11f0000223e00p-19},
+      {2147355873, 2147469676, 0x1.ffff25b3fffe5p-1},
+      {2147355874, 2836, 0x1.62800002c5000p-20},
+      {2147483645, 2147450033, 0x1.fffdf2c7fffbep-1},
+      {2147483646, 2147466840, 0x1.fffef963fffdfp-1},
+      {12345, 207482415, 0x1.8bbdc5e3177b9p-4},
+      {987654, 1567115249, 0x1.75a11fc6eb424p-1},
+      {1622650073, 984943658, 0x1.d5a86153ab50cp-2},
+      {695425565, 1411463981, 0x1.5084ecb6a109ep-1},
+      {2035525363, 1660279231, 0x1.8bd766ff17aedp-1},
+      {323946140, 691729835, 0x1.49d7ad5a93af6p-2},
+      {847877000, 1714741155, 0x1.98d37e8f31a70p-1},
+      {1397871145, 549235835, 0x1.05e563da0bcacp-2},
+      {103694313, 1181080874, 0x1.199774aa332efp-1},
+      {155555738, 937690167, 0x1.bf2021bb7e404p-2},
+      {1763673107, 337129808, 0x1.4183150283063p-3},
+  };
+  for (const Step& s : steps) {
+    std::int32_t iseed = s.seed;
+    double u = -1.0;
+    common::RANDLCG(iseed, u);
+    EXPECT_EQ(iseed, s.next) << s.seed;
+    EXPECT_EQ(u, s.u) << s.seed;
+  }
+}
+
 // AS 241 is accurate to about 1 part in 1e16; the rounding of two degree-7
 // polynomials and their ratio adds a few units in the last place: 1e-15
 // relative (about 4.5 ulp at 1.96).

@@ -328,7 +328,8 @@ TEST(DuvelintBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) 
       {3, "1 58 3 7 3 7", "line 3, record 3", "IARMAX = 58", "NX = NP + NQ + IARMAX + 1 <= 62"},
       {4, "101 0.6 0.05 10 0.02", "line 4, record 4", "NL = 101", "1 <= NL <= 100"},
       {4, "20 0.6 -0.1 10 0.02", "line 4, record 4", "P1 = -0.1", "0 <= P1 <= 1"},
-      {4, "20 0.6 0.05 10 0", "line 4, record 4", "XETA = 0", "XETA > 0"},
+      {4, "20 0.6 0.05 10 0", "line 4, record 4", "XETA = 0", "XETA >= 1E-300"},
+      {4, "20 0.6 0.05 10 1e-301", "line 4, record 4", "XETA = 1e-301", "XETA >= 1E-300"},
       {5, "-1 0.8 0.1", "line 5, record 5", "NSTAG = -1", "NSTAG >= 0"},
       {6, "0 5678 9012", "line 6, record 6", "IX = 0", "1 <= IX <= 30000"},
   };

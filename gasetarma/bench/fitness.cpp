@@ -3,20 +3,33 @@
 // Fit: IARMIN = 1, IARMAX = 6, KIR = 2; chromosome with delay 1, one threshold
 // at the median, AR lags {1, 2} in regime 1, AR lag {1} and MA lag {1} in
 // regime 2.
+//
+// Then the stage-1 cache on a realistic mix: the chromosomes one PRUDEK call
+// hands to the fitness, in their order (brevolin's example settings: NOB =
+// 500, MSPAN = 15, NK = 2, NL = 60, MAXIT = 80, NDYP = 3, NSTAG = 10, ICRIT
+// 1, KIR 2, IARMIN..IARMAX = 1..4), replayed through the fast kernel with the
+// cache off and on (emptied at the start of every replay, as for a new
+// series), the two settings in turn: time per call, their ratio, the hit
+// rate and the cache's memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "common/array.hpp"
+#include "common/random.hpp"
 #include "gasetarma/chromosome.hpp"
 #include "gasetarma/fitness.hpp"
+#include "gasetarma/prudek.hpp"
+#include "gasetarma/tests/real_rig.hpp"
 #include "testsupport/bench_ratio.hpp"
 
 namespace {
@@ -96,6 +109,106 @@ void BM_TarmafitReference(benchmark::State& state) { run(state, gasetarma::FitKe
 BENCHMARK(BM_TarmafitFast);
 BENCHMARK(BM_TarmafitReference);
 
+// The fitness calls of one PRUDEK call, recorded.
+struct Recorder {
+  gasetarma::TarmafitFitness& f;
+  std::vector<common::IVec> chroms;
+
+  double fit(const common::IVec& c, int p, int& s) {
+    chroms.push_back(c);
+    return f.fit(c, p, s);
+  }
+  int decode(const common::IVec& c, int& K) { return f.decode(c, K); }
+  int K() const { return f.K(); }
+  double S2(int j) const { return f.S2(j); }
+  double NAIC() const { return f.NAIC(); }
+  int LCHROM() const { return f.LCHROM(); }
+};
+
+struct Mix {
+  static constexpr int NOB = 500;
+  realrig::RealRig rig{realrig::series(NOB, 0.5, 0.4, -0.7, 0.0), 15, 2, 60, 80, 3, 10};
+  std::vector<common::IVec> chroms;
+
+  Mix() {
+    rig.fc.ICRIT = 1;
+    rig.fc.XETA = 0.02;
+    rig.est.KIR = 2;
+    const gasetarma::Series S = rig.series();
+    gasetarma::TarmafitFitness tf(S, rig.fc, rig.fw, rig.fr, rig.est);
+    Recorder rec{tf, {}};
+    common::IVec best(rig.c.MCHRO(), 0);
+    common::SEED3 seed{1234, 5678, 9012};
+    gasetarma::UniformSource u = gasetarma::seed3_uniforms(seed);
+    double P2 = 0.6, P1 = 0.05;
+    int iexit = 0;
+    gasetarma::PrudekOut out;
+    gasetarma::PRUDEK(rig.c, P2, P1, gasetarma::FitnessRef(rec), u, rig.w, best, out, iexit);
+    chroms = std::move(rec.chroms);
+  }
+};
+
+// One replay of the mix through W: the sum of the bits of every fitness and
+// status (the two settings must agree).
+std::uint64_t replay(const Mix& m, gasetarma::FitWorkspace& W, gasetarma::FitResult& F, gasetarma::ESTCOEF& EST) {
+  const gasetarma::Series S = m.rig.series();
+  W.new_series();
+  std::uint64_t check = 0;
+  for (const common::IVec& c : m.chroms) {
+    int ifault = 0;
+    const double ffb = gasetarma::TARMAFIT(c, S, m.rig.fc, W, F, EST, ifault);
+    std::uint64_t b = 0;
+    std::memcpy(&b, &ffb, sizeof b);
+    check += b + static_cast<std::uint64_t>(ifault);
+  }
+  return check;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Every iteration replays the mix with the cache off, then on, so that both
+// see the same load of the machine; the counters are the medians.
+void BM_PrudekMix(benchmark::State& state) {
+  static Mix m;
+  gasetarma::FitWorkspace W0, W1;
+  W0.size(m.rig.fc, Mix::NOB);
+  W1.size(m.rig.fc, Mix::NOB, gasetarma::stage1_cache_entries(Mix::NOB));
+  gasetarma::FitResult F;
+  F.size(m.rig.fc);
+  gasetarma::ESTCOEF EST;
+  EST.size(m.rig.fc);
+  EST.KIR = 2;
+  std::vector<double> off, on, ratio;
+  bool same = true;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const std::uint64_t a = replay(m, W0, F, EST);
+    const auto t1 = Clock::now();
+    const std::uint64_t b = replay(m, W1, F, EST);
+    const auto t2 = Clock::now();
+    same = same && a == b;
+    const double n = static_cast<double>(m.chroms.size());
+    off.push_back(1e6 * std::chrono::duration<double>(t1 - t0).count() / n);
+    on.push_back(1e6 * std::chrono::duration<double>(t2 - t1).count() / n);
+    ratio.push_back(on.back() / off.back());
+  }
+  if (!same) state.SkipWithError("the cached fitness differs");
+  const double calls = static_cast<double>(W1.cache.hits + W1.cache.misses);
+  state.counters["fits_per_replay"] = static_cast<double>(m.chroms.size());
+  state.counters["us_per_fit_off"] = median(off);
+  state.counters["us_per_fit_on"] = median(on);
+  state.counters["on_over_off"] = median(ratio);
+  state.counters["hit_pct"] = 100.0 * static_cast<double>(W1.cache.hits) / calls;
+  state.counters["cache_KiB"] = static_cast<double>(W1.cache.bytes()) / 1024.0;
+  state.counters["entries"] = W1.cache.CAPACITY;
+}
+BENCHMARK(BM_PrudekMix)->Unit(benchmark::kMillisecond)->Iterations(9);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +220,19 @@ int main(int argc, char** argv) {
   if (f != rep.seconds.end() && r != rep.seconds.end()) {
     std::printf("fast: %.0f calls/s, reference: %.0f calls/s, ratio fast/reference: %.2f\n", 1.0 / f->second,
                 1.0 / r->second, r->second / f->second);
+  }
+  if (rep.seconds.count("BM_PrudekMix/iterations:9")) {
+    for (int n : {500, 1000, 5500}) {
+      gasetarma::FitWorkspace W;
+      gasetarma::FitControls C;
+      C.NK = 2;
+      C.NP = C.NQ = 3;
+      C.IARMIN = 1;
+      C.IARMAX = 4;
+      W.size(C, n, gasetarma::stage1_cache_entries(n));
+      std::printf("cache of the programs for N = %d: %d entries, %.1f MiB\n", n, W.cache.CAPACITY,
+                  static_cast<double>(W.cache.bytes()) / (1024.0 * 1024.0));
+    }
   }
   benchmark::Shutdown();
   return 0;

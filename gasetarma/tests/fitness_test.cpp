@@ -122,6 +122,11 @@ struct Rig {
   }
 };
 
+// The fit with any options.
+double fit_with(Rig& g, const gasetarma::FitOptions& o, int& ifault) {
+  return gasetarma::TARMAFIT(g.chrom, {g.Y, g.IORD, g.N}, g.C, g.W, g.F, g.EST, ifault, o);
+}
+
 // ------------------------------------------------------------ independent fit
 
 // Least squares by Householder QR of the n x k row-major X: coefficients b.
@@ -374,6 +379,30 @@ void mark(Rig& g) {
   g.F.IARL.fill(-3);
 }
 
+// Model m fitted by the fast kernel in a and the reference kernel in b from
+// the same marked state.
+struct BothFits {
+  double fa = 0.0, fb = 0.0;
+  int ia = 99, ib = 99;
+};
+BothFits fit_both(Rig& a, Rig& b, const Model& m) {
+  a.set(m);
+  b.set(m);
+  mark(a);
+  mark(b);
+  BothFits r;
+  r.fa = a.fit(FitKernel::Fast, r.ia);
+  r.fb = b.fit(FitKernel::Reference, r.ib);
+  return r;
+}
+
+// The same, a successful fit with the same bits.
+void expect_kernels_agree(Rig& a, Rig& b, const Model& m) {
+  const BothFits r = fit_both(a, b, m);
+  ASSERT_EQ(r.ib, 0);
+  expect_same_bits(a, b, r.fa, r.fb, r.ia, r.ib);
+}
+
 TEST(Tarmafit, FastAndReferenceKernelsGiveIdenticalBits) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     const Vec Y = simulate(seed == 3 ? 1000 : 300, seed);
@@ -384,30 +413,39 @@ TEST(Tarmafit, FastAndReferenceKernelsGiveIdenticalBits) {
       Model m = c.m;
       if (seed == 3)  // the same models on the longer series
         for (int& u : m.cuts) u = u * 1000 / 300;
-      a.set(m);
-      b.set(m);
-      mark(a);
-      mark(b);
-      int ia = 99, ib = 99;
-      const double fa = a.fit(FitKernel::Fast, ia);
-      const double fb = b.fit(FitKernel::Reference, ib);
-      ASSERT_EQ(ia, 0);
-      expect_same_bits(a, b, fa, fb, ia, ib);
+      expect_kernels_agree(a, b, m);
     }
   }
 }
 
-// Random chromosomes on random series: 1 to 5 regimes, MA lags anywhere,
-// KIR 1 to 3, stage-1 orders from 0 to 12 (IARMIN often above 1), delays up
-// to t0 - 1 (so stage-1 rows are left out), series with ties and with runs of
-// exact zeros, and small regimes (MINOBS down to 2, so some regressions have
-// fewer rows than coefficients). Every status and every output of the two
-// kernels must be the same bits.
-TEST(Tarmafit, FastAndReferenceAgreeOnRandomChromosomes) {
-  Gen g{424242};
-  auto pick = [&g](int a, int b) { return a + static_cast<int>(g.uniform() * (b - a + 1)); };
-  int rich = 0, five = 0, status[10] = {};
-  for (int trial = 0; trial < 1500; ++trial) {
+// ------------------------------------------------------------ random cases
+
+struct RandomCase {
+  Vec Y;
+  IVec IORD;
+  gasetarma::FitControls C;
+  IVec ch;
+  int KIR = 1;
+};
+
+int pick(Gen& g, int a, int b) { return a + static_cast<int>(g.uniform() * (b - a + 1)); }
+
+// Delay and threshold mask of a random chromosome (words 1..5 + N - 2*MSPAN).
+void random_head(Gen& g, const gasetarma::FitControls& C, int N, IVec& ch) {
+  const int t0 = 7 + C.IARMAX + 1;
+  const int masklen = N - 2 * C.MSPAN;
+  int nd = g.uniform() < 0.05 ? 0 : pick(g, 1, std::min(31, t0 - 1));
+  for (int i = 5; i >= 1; --i, nd /= 2) ch(i) = nd % 2;
+  for (int i = 1; i <= masklen; ++i) ch(5 + i) = 0;
+  const int nthr = g.uniform() < 0.5 ? C.NK - 1 : pick(g, 0, C.NK - 1 + (g.uniform() < 0.05));
+  for (int i = 0; i < nthr; ++i) ch(5 + pick(g, 1, masklen)) = 1;
+}
+
+// A random series, controls and chromosome of the kind the next test describes.
+RandomCase random_case(Gen& g, int trial) {
+  auto pick = [&g](int a, int b) { return ::pick(g, a, b); };
+  RandomCase rc;
+  {
     const int N = pick(120, 500);
     const int kind = pick(0, 2);
     Vec Y(N);
@@ -433,15 +471,33 @@ TEST(Tarmafit, FastAndReferenceAgreeOnRandomChromosomes) {
     const int t0 = 7 + C.IARMAX + 1;
     C.NOFF = t0 - 1;
     C.MSPAN = trial % 3 == 0 ? pick(2, 20) : pick(std::max(C.IARMAX, 6) + 4, 40);
-    const int masklen = N - 2 * C.MSPAN;
     IVec ch(gasetarma::ChromosomeLayout{.NOB = N, .MSPAN = C.MSPAN, .NK = C.NK, .NBIT1 = 2, .NBIT2 = 3, .NP = 3, .NQ = 3}.MCHRO(), 0);
     for (int i = 1; i <= ch.size(); ++i) ch(i) = pick(0, 1);
-    int nd = g.uniform() < 0.05 ? 0 : pick(1, std::min(31, t0 - 1));
-    for (int i = 5; i >= 1; --i, nd /= 2) ch(i) = nd % 2;
-    for (int i = 1; i <= masklen; ++i) ch(5 + i) = 0;
-    const int nthr = g.uniform() < 0.5 ? C.NK - 1 : pick(0, C.NK - 1 + (g.uniform() < 0.05));
-    for (int i = 0; i < nthr; ++i) ch(5 + pick(1, masklen)) = 1;
-    const int KIR = pick(1, 3);
+    random_head(g, C, N, ch);
+    rc.KIR = pick(1, 3);
+    rc.Y = Y;
+    rc.IORD = IORD;
+    rc.C = C;
+    rc.ch = ch;
+  }
+  return rc;
+}
+
+// Random chromosomes on random series: 1 to 5 regimes, MA lags anywhere,
+// KIR 1 to 3, stage-1 orders from 0 to 12 (IARMIN often above 1), delays up
+// to t0 - 1 (so stage-1 rows are left out), series with ties and with runs of
+// exact zeros, and small regimes (MINOBS down to 2, so some regressions have
+// fewer rows than coefficients). Every status and every output of the two
+// kernels must be the same bits.
+TEST(Tarmafit, FastAndReferenceAgreeOnRandomChromosomes) {
+  Gen g{424242};
+  int rich = 0, five = 0, status[10] = {};
+  for (int trial = 0; trial < 1500; ++trial) {
+    RandomCase rc = random_case(g, trial);
+    const int N = rc.Y.size(), KIR = rc.KIR;
+    const Vec& Y = rc.Y;
+    const gasetarma::FitControls& C = rc.C;
+    const IVec& ch = rc.ch;
 
     Rig a(Y, C.IARMIN, C.IARMAX, KIR, C.ICRIT, C.MSPAN);
     Rig b(Y, C.IARMIN, C.IARMAX, KIR, C.ICRIT, C.MSPAN);
@@ -472,6 +528,165 @@ TEST(Tarmafit, FastAndReferenceAgreeOnRandomChromosomes) {
   EXPECT_GT(status[6], 100);
   EXPECT_GT(rich, 10);
   EXPECT_GT(five, 3);
+}
+
+// The report of IPRINT = 1 of one call, as text.
+std::string report_of(Rig& g, const gasetarma::FitOptions& o, int channel, const std::string& path, double& ffb,
+                      int& ifault) {
+  g.C.IPRINT = 1;
+  g.C.IOUT = channel;
+  common::OPEN(channel, path);
+  ffb = gasetarma::TARMAFIT(g.chrom, {g.Y, g.IORD, g.N}, g.C, g.W, g.F, g.EST, ifault, o);
+  common::CLOSE(channel);
+  g.C.IPRINT = 0;
+  return testsupport::read_file(path);
+}
+
+// The cached path against the reference kernel. On each random series (as
+// above) one workspace with a cache of 4, 8 or 64 entries serves a sequence
+// of calls; most reuse the delay and threshold mask of an earlier call with
+// new lag lists, and KIR changes from call to call, under TARMAFIT and the
+// single-pass editions; a few calls write the report. Every status and every
+// output must be the bits of the reference kernel on a fresh workspace, the
+// report the same text, hits included.
+TEST(Tarmafit, CachedPathAgreesWithReferenceOnRepeatedThresholdSets) {
+  Gen g{777};
+  const std::string dir = testsupport::scratch_dir("tarmafit_cache");
+  const gasetarma::FitOptions editions[] = {{}, gasetarma::SINGLE_PASS_FIT, gasetarma::SINGLE_PASS_FIT_NO_COEF};
+  int hit_status[10] = {}, reports = 0, lag_only_hits = 0;
+  long calls = 0, hits = 0;
+  for (int series = 0; series < 120; ++series) {
+    RandomCase rc = random_case(g, series);
+    const int N = rc.Y.size();
+    const int entries = series % 3 == 0 ? 4 : series % 3 == 1 ? 8 : 64;
+    const gasetarma::FitOptions opt = editions[pick(g, 0, 2)];
+    Rig a(rc.Y, rc.C.IARMIN, rc.C.IARMAX, 1, rc.C.ICRIT, rc.C.MSPAN);
+    Rig b(rc.Y, rc.C.IARMIN, rc.C.IARMAX, 1, rc.C.ICRIT, rc.C.MSPAN);
+    a.C = b.C = rc.C;
+    a.W.size(rc.C, N, entries);
+    b.W.size(rc.C, N);
+    a.F.size(rc.C);
+    b.F.size(rc.C);
+    ASSERT_EQ(a.W.cache.CAPACITY, entries);
+    std::vector<IVec> heads;  // chromosomes seen, for their delay and mask
+    const int masklen = N - 2 * rc.C.MSPAN;
+    IVec ch = rc.ch;
+    for (int call = 0; call < 30; ++call) {
+      bool same_head = false;
+      if (call > 0) {
+        if (g.uniform() < 0.7) {
+          const IVec& h = heads[pick(g, 0, static_cast<int>(heads.size()) - 1)];
+          for (int i = 1; i <= 5 + masklen; ++i) ch(i) = h(i);
+          same_head = true;
+        } else {
+          random_head(g, rc.C, N, ch);
+        }
+        for (int i = 5 + masklen + 1; i <= ch.size(); ++i) ch(i) = pick(g, 0, 1);  // new lag lists
+      }
+      heads.push_back(ch);
+      a.chrom = b.chrom = ch;
+      a.EST.KIR = b.EST.KIR = pick(g, 1, 3);
+      mark(a);
+      mark(b);
+      const long h0 = a.W.cache.hits;
+      gasetarma::FitOptions oa = opt, ob = opt;
+      ob.kernel = FitKernel::Reference;
+      int ia = 99, ib = 99;
+      double fa = 0.0, fb = 0.0;
+      SCOPED_TRACE("series " + std::to_string(series) + " call " + std::to_string(call));
+      if (call % 11 == 5) {
+        const std::string ra = report_of(a, oa, 31, dir + "/a.txt", fa, ia);
+        const std::string rb = report_of(b, ob, 32, dir + "/b.txt", fb, ib);
+        EXPECT_EQ(ra, rb);
+        reports += ia == 0 && a.W.cache.hits > h0;
+      } else {
+        fa = fit_with(a, oa, ia);
+        fb = fit_with(b, ob, ib);
+      }
+      expect_same_bits(a, b, fa, fb, ia, ib);
+      if (HasFailure()) return;
+      ++calls;
+      if (a.W.cache.hits > h0) {
+        ++hits;
+        ++hit_status[-std::min(ia, 0)];
+        lag_only_hits += same_head;
+      }
+    }
+  }
+  // The draws must have reached the cases this test is for: hits of every
+  // status that comes after stage 1, after a change of lag lists only, and
+  // with the report.
+  EXPECT_GT(hits, calls / 3);
+  EXPECT_GT(hit_status[0], 300);
+  EXPECT_GT(hit_status[5], 10);
+  EXPECT_GT(hit_status[6], 50);
+  EXPECT_GT(lag_only_hits, 500);
+  EXPECT_GT(reports, 20);
+}
+
+// A full cache gives up its least recently used entry, and a new series
+// empties it: on a cache of 4 entries (one set), seven threshold sets in a
+// cycle always miss, the last four again all hit, and every call gives the
+// reference kernel's bits. The same values in reverse time order give the
+// same thresholds for the same chromosome, so a stale entry would be found:
+// without new_series() it gives the old series' stage 1 (wrong bits, which
+// is why the callers must call it), after it the fresh bits. A change of the
+// run's controls (ICRIT) empties the cache by itself.
+TEST(Tarmafit, FullCacheAndNewSeriesGiveFreshBits) {
+  const Vec Y = simulate(300, 31);
+  Rig a(Y, 1, 6, 2, 1);
+  Rig b(Y, 1, 6, 2, 1);
+  a.W.size(a.C, a.N, 4);
+  ASSERT_EQ(a.W.cache.CAPACITY, 4);
+  std::vector<Model> models;
+  for (int i = 0; i < 7; ++i) {
+    Model m;
+    m.ND = 1 + i % 3;
+    m.cuts = {100 + 10 * i};
+    m.ar = {{1, 2 + i % 2}, {1}};
+    m.ma = {{}, {1 + i % 3}};
+    models.push_back(m);
+  }
+  auto check = [&](const Model& m, const char* what) {
+    SCOPED_TRACE(what);
+    Model v = m;
+    v.ma[0] = {2};  // other lag lists than before: only the thresholds repeat
+    expect_kernels_agree(a, b, v);
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Model& m : models) check(m, "cycle");
+  EXPECT_EQ(a.W.cache.misses, 14);
+  EXPECT_EQ(a.W.cache.hits, 0);
+  for (int i = 6; i >= 3; --i) check(models[i], "last four");
+  EXPECT_EQ(a.W.cache.misses, 14);
+  EXPECT_EQ(a.W.cache.hits, 4);
+
+  // The same values in reverse time order, in place (the same array).
+  a.set(models[6]);
+  const double r6 = a.R[0];
+  for (Rig* r : {&a, &b}) {
+    std::reverse(r->Y.data(), r->Y.data() + r->N);
+    std::iota(r->IORD.data(), r->IORD.data() + r->N, 1);
+    std::stable_sort(r->IORD.data(), r->IORD.data() + r->N, [&](int x, int y) { return r->Y(x) < r->Y(y); });
+  }
+  a.set(models[6]);
+  b.set(models[6]);
+  ASSERT_EQ(bits(a.R[0]), bits(r6));
+  int ia = 99, ib = 99;
+  const double stale = a.fit(FitKernel::Fast, ia);
+  const double fresh = b.fit(FitKernel::Reference, ib);
+  EXPECT_EQ(a.W.cache.hits, 5);
+  EXPECT_NE(bits(stale), bits(fresh));
+  a.W.new_series();
+  for (const Model& m : models) check(m, "new series");
+  EXPECT_EQ(a.W.cache.hits, 5);
+  check(models[6], "new series, again");
+  EXPECT_EQ(a.W.cache.hits, 6);
+
+  a.C.ICRIT = b.C.ICRIT = 2;
+  const long misses = a.W.cache.misses;
+  check(models[6], "other criterion");
+  EXPECT_EQ(a.W.cache.misses, misses + 1);
 }
 
 // A series whose values are negative or exactly 0 (every third), with a
@@ -520,13 +735,7 @@ TEST(Tarmafit, SingularSubsetRegressionGivesMinus6) {
   const Model m{2, {200 - 66}, {{1}, {2}}, {{1}, {}}};
   Rig a(Y, 1, 1, 2, 1, 10);
   Rig b(Y, 1, 1, 2, 1, 10);
-  a.set(m);
-  b.set(m);
-  mark(a);
-  mark(b);
-  int ia = 99, ib = 99;
-  const double fa = a.fit(FitKernel::Fast, ia);
-  const double fb = b.fit(FitKernel::Reference, ib);
+  const auto [fa, fb, ia, ib] = fit_both(a, b, m);
   EXPECT_EQ(ia, -6);
   EXPECT_EQ(fa, 0.0);
   // COEF cleared, regime 1 of the first pass stored, regime 2 not.
@@ -765,10 +974,6 @@ TEST(Tarmafit, ReportOfIprintOne) {
 }
 
 // ------------------------------------------------------------ fitness editions
-
-double fit_with(Rig& g, const gasetarma::FitOptions& o, int& ifault) {
-  return gasetarma::TARMAFIT(g.chrom, {g.Y, g.IORD, g.N}, g.C, g.W, g.F, g.EST, ifault, o);
-}
 
 gasetarma::FitOptions with_kernel(gasetarma::FitOptions o, FitKernel k) {
   o.kernel = k;

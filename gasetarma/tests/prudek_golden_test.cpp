@@ -7,7 +7,9 @@
 //
 // Each case is run twice, with the uniforms from seed3_uniforms and from a
 // plain function calling RANDCOMB3 (the two ways the programs bind the
-// stream), and both runs must give the pinned outcome.
+// stream), and both runs must give the pinned outcome; then again with the
+// fitness's stage-1 cache on, as the programs run it and with a small cache
+// that is full most of the time.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -73,7 +75,7 @@ struct Fnv {
 // The pinned outcome of one call: IBESTALL, FBEST, SSQTOT, ITLAST, LCHROM,
 // IEXIT, final P2 and P1, SEED3 after the call, and the fingerprint of the
 // fitness outputs.
-std::string outcome(const Case& k, bool via_function) {
+std::string outcome(const Case& k, bool via_function, int cache_entries = 0) {
   const int NOB = 200, MSPAN = 10;
   const common::Vec Y = k.ma ? realrig::series(NOB, 0.5, 0.6, -0.4, -0.5) : realrig::series(NOB, 0.7, 0.0, -0.6, 0.0);
   realrig::RealRig rig(Y, MSPAN, k.NK, k.NL, k.MAXIT, k.NDYP, k.NSTAG);
@@ -83,6 +85,7 @@ std::string outcome(const Case& k, bool via_function) {
   gasetarma::FitWorkspace& fw = rig.fw;
   gasetarma::FitResult& fr = rig.fr;
   gasetarma::ESTCOEF& est = rig.est;
+  if (cache_entries > 0) fw.size(fc, NOB, cache_entries);
   common::IVec best(c.MCHRO(), 0);
   const gasetarma::Series SER = rig.series();
   gasetarma::TarmafitFitness tf(SER, fc, fw, fr, est);
@@ -134,6 +137,8 @@ TEST(PrudekGolden, PinnedOutcomes) {
   for (const Case& k : cases) {
     EXPECT_EQ(outcome(k, false), k.expected) << k.name;
     EXPECT_EQ(outcome(k, true), k.expected) << k.name << " (uniforms through a function)";
+    EXPECT_EQ(outcome(k, false, gasetarma::stage1_cache_entries(200)), k.expected) << k.name << " (stage-1 cache)";
+    EXPECT_EQ(outcome(k, false, 8), k.expected) << k.name << " (stage-1 cache of 8 entries)";
   }
 }
 

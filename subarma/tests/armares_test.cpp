@@ -329,6 +329,18 @@ TEST(Armares, Guards) {
     Segs s(N);
     EXPECT_EQ(armares(m, BPAR, NBPAR, r, x, s, 0), -1);
   }
+  {  // The passes are bounded: the settling test comes at pass 4 at the
+     // earliest, so a limit of 4 passes always fails; the same model settles
+     // within the program's 101.
+    SAMODEL m = model({1}, {0.5}, {1}, {0.3}, BPAR, NBPAR, N, 1);
+    Segs s(N);
+    auto run = [&](int maxpass) {
+      return subarma::ARMARES(m, common::part(BPAR, 1, NBPAR), common::Part<double>(r.data(), N),
+                              common::Part<const double>(x.data(), N), s.seg, 1, maxpass);
+    };
+    EXPECT_EQ(run(4), -1);
+    EXPECT_EQ(run(101), 0);
+  }
   {  // An empty AR block (IARSPN = 0 with NBAR = 1) does not divide by zero.
     SAMODEL m = model({}, {}, {1}, {0.4}, BPAR, NBPAR, N, 1);
     EXPECT_EQ(m.IARSPN, 0);

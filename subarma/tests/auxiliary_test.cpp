@@ -33,6 +33,11 @@ TEST(Scalnrm, ScaledNorm) {
   EXPECT_DOUBLE_EQ(subarma::SCALNRM(2, d), std::sqrt(2.0) * 1.0E200);
   const double e[] = {1.0, 2.0, 2.0};
   EXPECT_DOUBLE_EQ(subarma::SCALNRM(3, e), 3.0);
+  // A rescaling after a sum: ssq = 1 + (3.6/6.7)**2, then ssq * (6.7/8)**2 + 1
+  // with the square formed first. The value is python3's double evaluation
+  // of that definition; (ssq * ratio) * ratio would end one unit higher.
+  const double f[] = {6.7, 3.6, 8.0};
+  EXPECT_EQ(subarma::SCALNRM(3, f), 11.038568747804218);
 }
 
 TEST(Diffser, PairsAndEmptySeries) {

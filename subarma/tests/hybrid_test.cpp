@@ -124,6 +124,73 @@ TEST(Hybrid, OrderOfDraws) {
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(g.hw.SACC(i, 6), X(i));
 }
 
+TEST(Hybrid, AnnealingReplayedStepByStep) {
+  // The annealing written out here from its description on a copy of the
+  // stream, with the real objective: downhill moves (no uniform drawn),
+  // uphill moves accepted or rejected by one uniform against exp(-d/T), a
+  // rejected candidate replaced by the current point, T times rho per stage.
+  // HYBRID must end with the same KBEST, NACC, status, store columns and
+  // stream state (its refinements draw nothing).
+  Rig g(30, 4);
+  g.hc.t0 = 40.0;
+  g.hc.rho = 0.5;
+  const int np = 4;
+  common::SEED3 r = g.seed;
+  g.run(subarma::AICCSS);
+
+  Vec X(40), AR(2), MA(2), E(g.N);
+  subarma::RootWork rw;
+  double rss = 0.0;
+  std::vector<std::vector<double>> S(subarma::SACCCOLS + 1, std::vector<double>(np, 0.0));
+  auto put = [&](int col) {
+    for (int i = 0; i < np; ++i) S[col][i] = X(i + 1);
+  };
+  ASSERT_EQ(subarma::SUBDRAW(g.hc.draw, X, AR, MA, rw, r), 0);
+  double fcur = subarma::AICCSS(0, g.N, np, X, AR, 2, MA, 2, E, g.X, rss);
+  double fbest = 1.0E10, T = 40.0;
+  int ncand = 0, KBEST = 0, NACC = 1, status = 0, downhill = 0, accepted = 0, rejected = 0;
+  for (int stage = 1; stage <= 4; ++stage) {
+    NACC = 1;
+    for (int step = 1; step <= 30; ++step) {
+      ++ncand;
+      put(NACC + 1);
+      ASSERT_EQ(subarma::SUBDRAW(g.hc.draw, X, AR, MA, rw, r), 0);
+      const double f = subarma::AICCSS(0, g.N, np, X, AR, 2, MA, 2, E, g.X, rss);
+      const double d = f - fcur;
+      if (d < 0) {
+        ++downhill;
+        put(++NACC);
+        fcur = f;
+        if (f < fbest) {
+          fbest = f;
+          KBEST = ncand;
+          put(1);
+        }
+      } else if (std::exp(-d / T) > common::RANDCOMB3(r)) {
+        ++accepted;
+        put(++NACC);
+        fcur = f;
+      } else {
+        ++rejected;
+        for (int i = 0; i < np; ++i) X(i + 1) = S[NACC + 1][i];
+      }
+    }
+    if (NACC == 1) status = stage;
+    T = 0.5 * T;
+  }
+  EXPECT_GT(downhill, 0);
+  EXPECT_GT(accepted, 0);
+  EXPECT_GT(rejected, 0);
+  EXPECT_EQ(g.out.KBEST, KBEST);
+  EXPECT_EQ(g.out.NACC, NACC);
+  EXPECT_EQ(g.out.status, status);
+  for (int v = 1; v <= NACC; ++v)
+    for (int i = 0; i < np; ++i) EXPECT_EQ(g.hw.SACC(i + 1, v), S[v][i]) << v << " " << i;
+  EXPECT_EQ(g.seed.IX, r.IX);
+  EXPECT_EQ(g.seed.IY, r.IY);
+  EXPECT_EQ(g.seed.IZ, r.IZ);
+}
+
 TEST(Hybrid, SubdrawFailureEndsWithoutAFit) {
   script = {1.0};
   calls = 0;

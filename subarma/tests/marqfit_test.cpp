@@ -4,7 +4,9 @@
 // equations), its status codes, and GJINV.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "subarma/marqfit.hpp"
@@ -195,6 +197,7 @@ TEST(Marqfit, StatusCodes) {
     const MarqOut o = g.run({line, &p}, 6, 2, 1e-9, 1e-9, 10);
     EXPECT_EQ(o.status, subarma::MARQ_CAPACITY);
     EXPECT_EQ(p.calls, 0);
+    EXPECT_EQ(g.RSS, 3.37E+38);  // no stale sum of squares for the caller's AIC
   }
 }
 
@@ -217,6 +220,225 @@ TEST(Marqfit, ParametersWithoutEffectConvergeWithoutNaN) {
   EXPECT_EQ(g.b(2), 3.0);
   EXPECT_EQ(g.RSS, 0.25 + 1.0 + 2.25 + 4.0);
   for (int i = 1; i <= 2; ++i) EXPECT_TRUE(std::isfinite(g.w.D(i)));
+}
+
+// Marquardt's method written out here from its description, with plain
+// vectors (0-based) and its own Gauss-Jordan solution: forward-difference
+// columns, J'J scaled to unit diagonal, LAMBDA from 0.1f divided by 10 per
+// iteration, the angle test at 30 degrees, five halvings or 36 raises per
+// iteration, the parameter test followed by the RSS test. It counts the
+// raises and halvings so that the cases below are seen to reach them.
+struct RefFit {
+  int status = 0, iterations = 0, evaluations = 0, raises = 0, halvings = 0;
+  std::vector<double> b;
+  double RSS = 0.0;
+};
+
+template <class F>
+RefFit reference_marquardt(F f, std::vector<double> b, int nr, double tolSSQ, double tolPar, int MAXIT) {
+  RefFit o;
+  const int np = static_cast<int>(b.size());
+  const double frac = static_cast<double>(0.01f);
+  double lambda = static_cast<double>(0.1f);
+  if (tolSSQ < 0) tolSSQ = 0;
+  std::vector<double> r(nr), trial(np), d(np), g(np), D(np), gs(np), x(np);
+  std::vector<std::vector<double>> J(np, std::vector<double>(nr)), A(np, std::vector<double>(np)), C = A;
+  auto eval = [&](const std::vector<double>& p, std::vector<double>& out) {
+    ++o.evaluations;
+    return f(p, out);
+  };
+  auto ss = [&] {
+    double s = 0;
+    for (double v : r) s = s + v * v;
+    return s;
+  };
+  auto finish = [&](int st) {
+    o.status = st;
+    o.b = b;
+    return o;
+  };
+  if (!eval(b, r)) return finish(99);
+  o.RSS = ss();
+  for (;;) {
+    ++o.iterations;
+    lambda = lambda / 10;
+    int raises = 0;
+    for (int i = 0; i < np; ++i) {
+      const double kept = b[i];
+      d[i] = frac * kept;
+      int fails = 0;
+      for (;;) {
+        b[i] = kept + d[i];
+        if (eval(b, J[i])) break;
+        if (++fails > 5) return finish(-4);
+        d[i] = d[i] / 2;
+      }
+      double s = 0;
+      for (int k = 0; k < nr; ++k) {
+        J[i][k] = r[k] - J[i][k];
+        s = s + J[i][k] * r[k];
+      }
+      g[i] = s / d[i];
+      b[i] = kept;
+    }
+    for (int i = 0; i < np; ++i)
+      for (int j = 0; j <= i; ++j) {
+        double s = 0;
+        for (int k = 0; k < nr; ++k) s = s + J[i][k] * J[j][k];
+        A[i][j] = A[j][i] = s / (d[i] * d[j]);
+      }
+    for (int i = 0; i < np; ++i) D[i] = std::sqrt(A[i][i]);
+    bool accepted = false;
+    double RSSnew = 0;
+    while (!accepted) {
+      for (int i = 0; i < np; ++i) {
+        for (int j = 0; j < np; ++j) C[i][j] = A[i][j] / (D[i] * D[j]);
+        gs[i] = g[i] / D[i];
+        C[i][i] = C[i][i] + lambda;
+        x[i] = gs[i];
+      }
+      // Gauss-Jordan on the diagonal: pivot p, row k times 1/p, eliminate.
+      for (int k = 0; k < np; ++k) {
+        const double p = C[k][k];
+        C[k][k] = 1;
+        const double q = 1 / std::max(p, 1.0E-20);
+        for (int j = 0; j < np; ++j) C[k][j] = C[k][j] * q;
+        x[k] = x[k] * q;
+        for (int i = 0; i < np; ++i) {
+          if (i == k) continue;
+          const double t = C[i][k];
+          C[i][k] = 0;
+          for (int j = 0; j < np; ++j) C[i][j] = C[i][j] - t * C[k][j];
+          x[i] = x[i] - t * x[k];
+        }
+      }
+      double sgx = 0, sgg = 0, sxx = 0;
+      for (int i = 0; i < np; ++i) {
+        sgx = sgx + gs[i] * x[i];
+        sgg = sgg + gs[i] * gs[i];
+        sxx = sxx + x[i] * x[i];
+      }
+      const double gamma = std::acos(std::min(sgx / std::sqrt(sgg * sxx), 1.0)) * static_cast<double>(57.295f);
+      double s = 1;
+      int fails = 0, halv = 0;
+      for (;;) {
+        for (int i = 0; i < np; ++i) {
+          d[i] = x[i] * s / D[i];
+          trial[i] = b[i] + d[i];
+        }
+        if (!eval(trial, r)) {
+          if (++fails > 5) return finish(-4);
+          s = s / 2;
+          continue;
+        }
+        RSSnew = ss();
+        if (RSSnew <= (1 + tolSSQ) * o.RSS) {
+          accepted = true;
+          break;
+        }
+        if (std::min(lambda, gamma - 30) <= 0) {
+          s = s / 2;
+          ++o.halvings;
+          if (++halv == 5) return finish(-2);
+          continue;
+        }
+        lambda = 10 * lambda;
+        ++o.raises;
+        if (++raises == 36) return finish(-2);
+        break;
+      }
+    }
+    b = trial;
+    bool conv = false, rsstest = tolSSQ > 0;
+    if (tolPar > 0) {
+      conv = true;
+      for (int i = 0; i < np; ++i)
+        if (std::fabs(d[i]) / (std::fabs(b[i]) + 1.0E-20) > tolPar) {
+          conv = false;
+          break;
+        }
+      if (conv) rsstest = false;
+    }
+    if (rsstest && std::fabs(RSSnew - o.RSS) <= tolSSQ * o.RSS) conv = true;
+    o.RSS = RSSnew;
+    if (conv) return finish(1);
+    if (o.iterations >= MAXIT) return finish(-1);
+  }
+}
+
+TEST(Marqfit, TrajectoryMatchesTheMethodWrittenOutHere) {
+  // Rosenbrock from (-1.2, 1), the exponential from (1, -0.1), Box's
+  // two-parameter exponential difference from (0.5, 6) (minimum 0 at (1, 10)),
+  // under the program's tolerances, tight ones, none, and MAXIT limits. Every
+  // start value is non-zero, so no choice of the routine for zero steps or
+  // columns enters.
+  std::vector<double> ex, ey;
+  for (int k = 0; k < 8; ++k) {
+    ex.push_back(0.5 * k);
+    ey.push_back(2.0 * std::exp(-0.25 * k));
+  }
+  using Fn = std::function<bool(const std::vector<double>&, std::vector<double>&)>;
+  const Fn rosen = [](const std::vector<double>& b, std::vector<double>& r) {
+    r[0] = 10.0 * (b[1] - b[0] * b[0]);
+    r[1] = 1.0 - b[0];
+    return true;
+  };
+  const Fn expo = [&](const std::vector<double>& b, std::vector<double>& r) {
+    for (int k = 0; k < 8; ++k) r[k] = ey[k] - b[0] * std::exp(b[1] * ex[k]);
+    return true;
+  };
+  const Fn box = [](const std::vector<double>& b, std::vector<double>& r) {
+    for (int k = 1; k <= 10; ++k) {
+      const double t = 0.1 * k;
+      r[k - 1] = std::exp(-t * b[0]) - std::exp(-t * b[1]) - (std::exp(-t) - std::exp(-10.0 * t));
+    }
+    return true;
+  };
+  struct C {
+    const char* name;
+    Fn f;
+    int nr;
+    std::vector<double> start;
+    double tolSSQ, tolPar;
+    int MAXIT;
+  } cases[] = {
+      {"rosenbrock", rosen, 2, {-1.2, 1.0}, 1.5E-5, 1.5E-5, 200},
+      {"rosenbrock tight", rosen, 2, {-1.2, 1.0}, 1e-12, 1e-10, 500},
+      {"rosenbrock 3 iterations", rosen, 2, {-1.2, 1.0}, 1e-12, 1e-12, 3},
+      {"rosenbrock no test", rosen, 2, {-1.2, 1.0}, 0.0, 0.0, 60},
+      {"exponential", expo, 8, {1.0, -0.1}, 1.5E-5, 1.5E-5, 100},
+      {"exponential RSS test only", expo, 8, {1.0, -0.1}, 1e-10, 0.0, 100},
+      {"box", box, 10, {0.5, 6.0}, 1.5E-5, 1.5E-5, 200},
+      {"box tight", box, 10, {0.5, 6.0}, 1e-14, 1e-10, 500},
+  };
+  int raises = 0, halvings = 0;
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RefFit ref = reference_marquardt(c.f, c.start, c.nr, c.tolSSQ, c.tolPar, c.MAXIT);
+    raises += ref.raises;
+    halvings += ref.halvings;
+    auto call = [](void* d, int& status, int nr, int np, common::Part<const double> b, common::Part<double> r,
+                   common::IVec&, Vec&) {
+      std::vector<double> bv(b.data(), b.data() + np), rv(nr);
+      status = (*static_cast<const Fn*>(d))(bv, rv) ? 0 : 1;
+      for (int k = 1; k <= nr; ++k) r(k) = rv[k - 1];
+    };
+    Rig g(2, c.nr);
+    g.b(1) = c.start[0];
+    g.b(2) = c.start[1];
+    double tolSSQ = c.tolSSQ;
+    const MarqOut o = subarma::MARQFIT({call, const_cast<Fn*>(&c.f)}, c.nr, 2, g.b, g.r, g.RSS, tolSSQ, c.tolPar,
+                                       c.MAXIT, g.w, g.iw, g.dw);
+    EXPECT_EQ(o.status, ref.status);
+    EXPECT_EQ(o.iterations, ref.iterations);
+    EXPECT_EQ(o.evaluations, ref.evaluations);
+    EXPECT_EQ(g.b(1), ref.b[0]);
+    EXPECT_EQ(g.b(2), ref.b[1]);
+    EXPECT_EQ(g.RSS, ref.RSS);
+  }
+  // The cases reach the damping raises and the step halvings of the angle test.
+  EXPECT_GT(raises, 0);
+  EXPECT_GT(halvings, 0);
 }
 
 TEST(Gjinv, InverseSolutionAndDeterminant) {

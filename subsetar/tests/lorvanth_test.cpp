@@ -5,6 +5,8 @@
 // replications without a selected model; the rejection of bad control values.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "study_expect.hpp"
 
 namespace {
@@ -46,7 +48,9 @@ rig::Ctl small_study() {
       {1, 1, {-9, 9}, {{1}}},
       {1, 2, {-9, 100, 9}, {{1}, {1}}},          // regime 2 empty: fails
       {1, 2, {-9, -0.3, 9}, {{}, {1, 2}}},       // intercept only in regime 1
+      {1, 3, {-9, -0.4, 0.4, 9}, {{1}, {}, {2}}},  // three regimes
   };
+  c.NHK = 3;
   return c;
 }
 
@@ -77,6 +81,70 @@ TEST(LorvanthStudy, EveryLineAgainstAnIndependentComputation) {
       EXPECT_EQ(o.q.size(), 2 * o.qq.size());
     }
   }
+}
+
+// The true regime of a simulated value: the last j with R90(j) < z <=
+// R90(j+1), regime 1 outside every interval. Each case is checked against
+// the independent model and shown to matter: the same study with the rule
+// broken the other way prints differently.
+TEST(LorvanthStudy, TrueRegimeRuleOnBoundsAndOutsideTheIntervals) {
+  rig::Ctl base = small_study();
+  base.nrepl = 1;
+  base.IPRT = 2;
+  // The first innovation of the run: X(1) with no burn-in.
+  common::SEED2 seed;
+  common::SEEDSET(seed, 531919, 531977);
+  const double e1 = rig::innovations(seed, 1)[1];
+  struct Case {
+    const char* what;
+    std::vector<double> R90, other;  // the bounds; bounds that move the value to the other regime
+    int NSCART, ND90;
+  };
+  const Case cases[] = {
+      // X(NM+1) takes its regime from X(1) = e1 (ND90 = NM, no burn-in):
+      // a value equal to R90(2) is in regime 1; just below it, in regime 2.
+      {"value equal to R90(2)", {-9, e1, 9}, {-9, std::nextafter(e1, -10.0), 9}, 0, 3},
+      // Values above R90(3) = 0.3 lie in no interval: regime 1, not 2.
+      {"value above the last bound", {-0.3, 0, 0.3}, {-50, 0, 50}, 20, 1},
+  };
+  for (const Case& k : cases) {
+    rig::Ctl c = base;
+    c.NSCART = k.NSCART;
+    c.ND90 = k.ND90;
+    c.R90 = k.R90;
+    const Expected E = expect_lorvanth(c);
+    rig::Ctl o = c;
+    o.R90 = k.other;
+    std::vector<std::string> other_lines = expect_lorvanth(o).lines;
+    // The header echoes the bounds; compare from the series block on.
+    const std::size_t from = 23;
+    ASSERT_GT(E.lines.size(), from);
+    EXPECT_NE(std::vector<std::string>(E.lines.begin() + from, E.lines.end()),
+              std::vector<std::string>(other_lines.begin() + from, other_lines.end()))
+        << k.what;
+    const RunOut r = run("lorvanth_true_regime", c, "lorvanth");
+    ASSERT_EQ(r.r.status, 0) << r.r.err;
+    SCOPED_TRACE(k.what);
+    expect_lines(r.out, E.lines);
+  }
+}
+
+// A listed lag above NHP (lag 3, NHP = 2) is fitted and tallied under its
+// regime's order, but the report's lag lines stop at NHP.
+TEST(LorvanthStudy, LagsAboveNhpAreNotPrinted) {
+  rig::Ctl c;
+  c.nrepl = 3;
+  c.models = {{1, 2, {-9, 0, 9}, {{1, 3}, {2}}}};
+  const Expected E = expect_lorvanth(c);
+  const RunOut o = run("lorvanth_lag3", c, "lorvanth");
+  ASSERT_EQ(o.r.status, 0) << o.r.err;
+  expect_lines(o.out, E.lines);
+  const auto has = [&](const std::string& head) {
+    return std::any_of(o.out.begin(), o.out.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+  };
+  EXPECT_TRUE(has(" p =     2     times for regime    3."));
+  EXPECT_TRUE(has(" lag     1occurs    3."));
+  EXPECT_FALSE(has(" lag     3"));
 }
 
 // Two listed models that split the rows alike (their thresholds lie in the

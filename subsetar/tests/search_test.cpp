@@ -3,6 +3,7 @@
 // stage 1; candidates on the range bounds are skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -190,6 +191,27 @@ TEST(Search, CandidatesOnTheRangeBoundsAreSkipped) {
     g.run(true);
     EXPECT_EQ(g.counts.skipped, 3);
     EXPECT_EQ(g.counts.fits1, 0);
+    EXPECT_EQ(g.counts.fits2, 0);
+    EXPECT_FALSE(g.sel.valid);
+  }
+}
+
+// A candidate just above the minimum leaves regime 1 at most two rows (the
+// threshold values up to the second smallest), too few for an intercept and
+// a lag: every stage-1 fit fails, stage 2 does not run, and nothing is
+// selected (not even a model left from an earlier search).
+TEST(Search, EveryStageOneFitFailingLeavesNoModel) {
+  for (bool fast : {true, false}) {
+    Rig g(100, 5, 3, 2, 1, 2.0, 4);
+    std::vector<double> v;
+    for (int t = 1; t <= g.c.NOB; ++t) v.push_back(g.x(t));
+    std::sort(v.begin(), v.end());
+    g.ybar = v[1];  // the candidate r = ybar (ISEVEN = 1, CHC = 2)
+    g.sel.valid = true;
+    g.run(fast);
+    EXPECT_EQ(g.counts.skipped, 0);
+    EXPECT_EQ(g.counts.fits1, 3 * 2 * 2);
+    EXPECT_EQ(g.counts.best1, HUGE);
     EXPECT_EQ(g.counts.fits2, 0);
     EXPECT_FALSE(g.sel.valid);
   }

@@ -12,6 +12,7 @@
 #include "common/random.hpp"
 #include "common/textio.hpp"
 #include "subsetar/ssetfit.hpp"
+#include "study_rig.hpp"
 
 namespace {
 
@@ -104,6 +105,10 @@ TEST(Ssetfit, TwoRegimeSubsetLagsMatchAnIndependentFit) {
   const double naic = subsetar::SSETFIT(x, NOB, NM, m, NHP, g.w, g.f, 0, 6);
   ASSERT_EQ(g.f.IERR, 0);
 
+  std::vector<double> xv(NOB + 1, 0.0);
+  for (int t = 1; t <= NOB; ++t) xv[t] = x(t);
+  const rig::Fit ref = rig::fit(xv, NOB, NM, NHP, rig::Model{m.ND, 2, {}, {{1, 3}, {2}}}, {lo, m.R(2), hi});
+  ASSERT_TRUE(ref.ok);
   double C = 0.0;
   int nt = 0;
   for (int j = 1; j <= 2; ++j) {
@@ -130,8 +135,18 @@ TEST(Ssetfit, TwoRegimeSubsetLagsMatchAnIndependentFit) {
       EXPECT_NEAR(g.f.RES(T[r]), e, 1e-12);
     }
     EXPECT_EQ(g.f.NJ(j), static_cast<int>(X.size()));
-    for (std::size_t c = 0; c < b.size(); ++c)
+    // Standard errors: sqrt of the diagonal of (X'X)^-1 times sqrt(S / NJ),
+    // from the Gauss-Jordan inverse of the independent fit of study_rig.hpp.
+    for (std::size_t c = 0; c < b.size(); ++c) {
       EXPECT_NEAR(g.f.SCOEF(j, static_cast<int>(c) + 1), b[c], 1e-12) << "regime " << j << " coef " << c + 1;
+      const double se = ref.se[j - 1][c];
+      EXPECT_NEAR(g.f.SCSE(j, static_cast<int>(c) + 1), se, 1e-12 * se) << "regime " << j << " se " << c + 1;
+    }
+    // Places beyond the regime's coefficients stay 0.
+    for (int c = static_cast<int>(b.size()) + 1; c <= subsetar::MAXCOEF; ++c) {
+      EXPECT_EQ(g.f.SCOEF(j, c), 0.0);
+      EXPECT_EQ(g.f.SCSE(j, c), 0.0);
+    }
     EXPECT_NEAR(g.f.S2(j), S, 1e-10 * S);
     C += X.size() * std::log(S / X.size()) + 2.0 * (m.nxxp(j) + 1);
     nt += static_cast<int>(X.size());

@@ -29,8 +29,12 @@ using testsupport::scratch_dir;
 using testsupport::write_file;
 
 // ------------------------------------------------------------ independent study
-// AR(1) regimes with intercept (NP = 1, ICFLAG = 1), delay 1, AIC penalty:
-// tartest::fit_line.
+// AR(1) regimes (NP = 1), delay 1, AIC penalty: with intercept (ICFLAG = 1)
+// tartest::fit_line; without (ICFLAG 0 or -1) the regression through the
+// origin below. ICFLAG = -1 centres x(1..NOB) by its mean and builds the grid
+// on the centred scale: around 0, with the SD of the uncentred x(2..NOB),
+// and the true threshold RXA(2) minus the mean removed.
+
 
 // Ljung-Box Q at lag L of e (divisor n at every lag).
 double ljung_box(const std::vector<double>& e, int L) {
@@ -56,22 +60,12 @@ double chisq(double P, int df) {
   return common::CHISQQ(P, df, g, f);
 }
 
-struct Acc {
-  double s = 0, q = 0;
-  void add(double x) {
-    s += x;
-    q += x * x;
-  }
-  std::string line(double n) const {
-    const double m = s / n;
-    return fmt("(' ',2F30.6)", {m, std::sqrt(std::fabs(q / n - m * m))});
-  }
-};
-
 std::vector<std::string> expected_summary(const Study& s) {
   common::SEED2 seed;
   common::SEEDSET(seed, 531919, 531977);
   const int ntot = s.NSCART + s.NOB, NH = static_cast<int>(s.LAGQ.size());
+  const bool ic = s.ICFLAG == 1;
+  const int ncol = ic ? 2 : 1, nest = 2 * ncol;
   int valid = 0, ncorrect = 0, maerep = 0;
   double maemin = 3.37e38;
   Acc tv, rv, wv, ev, K, NP, thrae, est[4], thr[3], R2[2], D2[2], Q[2][3], Qall[3];
@@ -99,10 +93,25 @@ std::vector<std::string> expected_summary(const Study& s) {
       mn = std::min(mn, x[t]);
       mx = std::max(mx, x[t]);
     }
-    const double mean = sum / n, tvr = ssq / n - mean * mean;
+    double mean = sum / n;
+    const double tvr = ssq / n - mean * mean;
     double c0 = 0;
     for (int t = 2; t <= s.NOB; ++t) c0 += (x[t] - mean) * (x[t] - mean);
     const double sd = std::sqrt(c0 / n);
+    double shift = 0;  // mean removed by centring
+    if (s.ICFLAG == -1) {
+      for (int t = 1; t <= s.NOB; ++t) shift += x[t];
+      shift /= s.NOB;
+      for (int t = 1; t <= s.NOB; ++t) x[t] -= shift;
+      mn = 1e300;
+      mx = -1e300;
+      for (int t = 1; t <= s.NOB; ++t) {
+        mn = std::min(mn, x[t]);
+        mx = std::max(mx, x[t]);
+      }
+      mean = 0.0;  // the mean of x(1..NOB) on the centred scale
+    }
+    const double rtrue = s.RXA[1] - shift;
     double best = 3.37e38, rb = 0;
     Fit f1, f2;
     for (int v = 1; v <= s.ISEVEN; ++v) {
@@ -113,8 +122,8 @@ std::vector<std::string> expected_summary(const Study& s) {
         (x[t - 1] <= rr ? y1 : y2).push_back(x[t]);
         (x[t - 1] <= rr ? z1 : z2).push_back(x[t - 1]);
       }
-      if (y1.size() < 2 || y2.size() < 2) continue;
-      Fit a = fit_line(y1, z1), b = fit_line(y2, z2);
+      if (y1.size() < static_cast<std::size_t>(ncol) || y2.size() < static_cast<std::size_t>(ncol)) continue;
+      Fit a = ic ? fit_line(y1, z1) : fit_origin(y1, z1), b = ic ? fit_line(y2, z2) : fit_origin(y2, z2);
       if (a.w + b.w < best) {
         best = a.w + b.w;
         rb = rr;
@@ -131,18 +140,19 @@ std::vector<std::string> expected_summary(const Study& s) {
     const int nn = f1.n + f2.n;
     tv.add(tvr);
     rv.add((f1.ssr + f2.ssr) / nn);
-    const double estv[4] = {f1.a, f1.b, f2.a, f2.b};
-    for (int i = 0; i < 4; ++i) est[i].add(estv[i]);
+    const double estv[4] = {f1.a, f1.b, f2.a, f2.b};  // intercepts 0 without ICFLAG = 1
+    const double estp[4] = {f1.b, f2.b};
+    for (int i = 0; i < nest; ++i) est[i].add(ic ? estv[i] : estp[i]);
     thr[0].add(mn);
     thr[1].add(rb);
     thr[2].add(mx);
     int nt[2] = {0, 0};
-    for (int t = 2; t <= s.NOB; ++t) ++nt[x[t - 1] > s.RXA[1] ? 1 : 0];
+    for (int t = 2; t <= s.NOB; ++t) ++nt[x[t - 1] > rtrue ? 1 : 0];
     for (int c = 0; c < 2; ++c) {
       ntrue[c] += nt[c];
       nerr[c] += std::abs(nt[c] - f[c]->n);
     }
-    const double te = rb - s.RXA[1];
+    const double te = rb - rtrue;
     thrae.add(std::fabs(te));
     ncorrect += std::fabs(te) < s.TOLER;
     K.add(2);
@@ -154,7 +164,7 @@ std::vector<std::string> expected_summary(const Study& s) {
       for (int c = 0; c < 2; ++c) {
         const double q = ljung_box(f[c]->res, s.LAGQ[p]);
         Q[c][p].add(q);
-        const int d = s.LAGQ[p] - 2;
+        const int d = s.LAGQ[p] - ncol;
         df[c][p] += d;
         if (d > 0 && q > chisq(1.0 - s.ALPHA, d)) qrej[c][p] += 1;
       }
@@ -166,7 +176,7 @@ std::vector<std::string> expected_summary(const Study& s) {
     for (int p = 0; p < NH; ++p) {
       const double q = ljung_box(all, s.LAGQ[p]);
       Qall[p].add(q);
-      const int d = s.LAGQ[p] - 2;
+      const int d = s.LAGQ[p] - ncol;
       dfall[p] += d;
       if (d > 0 && q > chisq(1.0 - s.ALPHA, d)) qallrej[p] += 1;
     }
@@ -175,7 +185,7 @@ std::vector<std::string> expected_summary(const Study& s) {
       const double da = s.PXA[2 * c] - estv[2 * c], db = s.PXA[2 * c + 1] - estv[2 * c + 1];
       mae += std::fabs(da);
       mae += std::fabs(db);
-      const double d2 = da * da + db * db;
+      const double d2 = (ic ? da * da : 0.0) + db * db;
       if (d2 > s.D2CRIT[c] / nt[c]) d2rej[c] += 1;
       D2[c].add(d2);
     }
@@ -195,7 +205,7 @@ std::vector<std::string> expected_summary(const Study& s) {
   L.push_back(tv.line(V));
   L.push_back(rv.line(V));
   L.push_back(" estimated parameters phi (mean,se)");
-  for (auto& a : est) L.push_back(a.line(V));
+  for (int i = 0; i < nest; ++i) L.push_back(est[i].line(V));
   L.push_back(" regimes thresholds (mean,se)");
   for (auto& a : thr) L.push_back(a.line(V));
   L.push_back(" number of regimes, AR order (mean,se)");
@@ -230,7 +240,9 @@ std::vector<std::string> expected_summary(const Study& s) {
   L.push_back(ev.line(V));
   double bias = 0;
   for (int i = 0; i < 4; ++i) {
-    const double d = s.PXA[i] - est[i].s / V;
+    // Without intercepts the intercept positions compare with 0.
+    const double m = ic ? est[i].s / V : (i % 2 == 0 ? 0.0 : est[i / 2].s / V);
+    const double d = s.PXA[i] - m;
     bias += d * d;
   }
   L.push_back(" 100 * Sum(true.param-average_estim.param)^2");
@@ -245,6 +257,17 @@ testsupport::RunResult run(const std::string& test, const Study& s, std::string&
   return run_in(dir, "fenmoro");
 }
 
+// The printout of a run in `dir`: the header and the independent summary,
+// line by line.
+void expect_printout(const Study& s, const std::string& dir) {
+  std::vector<std::string> want = header(s);
+  const auto sum = expected_summary(s);
+  want.insert(want.end(), sum.begin(), sum.end());
+  const auto got = records(read_file(dir + "/" + s.name));
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+}
+
 TEST(Fenmoro, HeaderAndSummaryLineByLine) {
   const Study s;
   std::string dir;
@@ -254,12 +277,38 @@ TEST(Fenmoro, HeaderAndSummaryLineByLine) {
   ASSERT_EQ(out.size(), 4u);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(out[i - 1], free_line({"repl.", i}).substr(1));
   EXPECT_EQ(out[3], "Stop - Program terminated.");
-  std::vector<std::string> want = header(s);
-  const auto sum = expected_summary(s);
-  want.insert(want.end(), sum.begin(), sum.end());
-  const auto got = records(read_file(dir + "/" + s.name));
-  ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+  expect_printout(s, dir);
+}
+
+TEST(Fenmoro, SummariesWithoutInterceptsAndOfACentredSeriesLineByLine) {
+  // ICFLAG = 0: lag-only regressions, the true intercepts counted in the
+  // coefficient errors. ICFLAG = -1 on a series around 20 (x - 20 = 0.7
+  // (x(t-1) - 20) + e below 20.5, -0.7 (x(t-1) - 20) + e above): the grid
+  // around 0 on the centred scale, the true threshold 20.5 minus the mean
+  // removed. A grid around the mean of the fitted stretch x(2..NOB) instead
+  // would move every candidate by a few thousandths, visible in the printed
+  // thresholds.
+  struct Case {
+    int icflag;
+    std::vector<double> RXA, PXA;
+  } cases[] = {
+      {0, {-5.0, 0.0, 5.0}, {1.0, 0.6, -1.0, -0.5}},
+      {-1, {10.0, 20.5, 30.0}, {6.0, 0.7, 34.0, -0.7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.icflag);
+    Study s;
+    s.ICFLAG = c.icflag;
+    s.RXA = c.RXA;
+    s.PXA = c.PXA;
+    s.MCIT = 4;
+    s.ISEVEN = 12;
+    s.TOLER = 0.5;
+    std::string dir;
+    const auto r = run("fenmoro-noint", s, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_printout(s, dir);
+  }
 }
 
 TEST(Fenmoro, NoReplicationsWritesTheHeaderOnly) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/random.hpp"
@@ -266,6 +267,128 @@ TEST(GridSearch, KernelsGiveIdenticalBits) {
       EXPECT_EQ(out[1].stats.SST(r), out[0].stats.SST(r));
       EXPECT_EQ(out[1].kept(r), out[0].kept(r));
       for (int i = 1; i <= out[0].stats.N(r); ++i) EXPECT_EQ(out[1].res(r)(i), out[0].res(r)(i));
+    }
+  }
+}
+
+// Least squares by the normal equations and Gaussian elimination with
+// partial pivoting (k <= 4), independent of LSQFIT.
+std::vector<double> normal_solve(const std::vector<std::vector<double>>& X, const std::vector<double>& y) {
+  const int k = static_cast<int>(X[0].size());
+  double A[4][5] = {};
+  for (std::size_t i = 0; i < X.size(); ++i)
+    for (int a = 0; a < k; ++a) {
+      for (int b = 0; b < k; ++b) A[a][b] += X[i][a] * X[i][b];
+      A[a][k] += X[i][a] * y[i];
+    }
+  for (int c = 0; c < k; ++c) {
+    int piv = c;
+    for (int r = c + 1; r < k; ++r)
+      if (std::fabs(A[r][c]) > std::fabs(A[piv][c])) piv = r;
+    for (int j = 0; j <= k; ++j) std::swap(A[c][j], A[piv][j]);
+    for (int r = 0; r < k; ++r) {
+      if (r == c) continue;
+      const double f = A[r][c] / A[c][c];
+      for (int j = c; j <= k; ++j) A[r][j] -= f * A[c][j];
+    }
+  }
+  std::vector<double> b(k);
+  for (int c = 0; c < k; ++c) b[c] = A[c][k] / A[c][c];
+  return b;
+}
+
+TEST(GridSearch, SubsetSearchMatchesAnIndependentComputation) {
+  // marquent's search worked out in the test: sorted candidates S(n/4..3n/4)
+  // strictly inside the range; per regime the AR(2) regression with
+  // intercept, the two-sided regression of x(t) on 1, x(t+1)+x(t-1),
+  // x(t+2)+x(t-2) over the regime's rows t = NM+1..n-MHM, lags w with
+  // |pair coefficient| < 1.96/sqrt(n2) zeroed (not refitted), the criterion
+  // n ln(SSR/n) + 2 m with m the coefficients left; the first smallest sum.
+  const int n = 160, NP = 2, MHM = 2, NM = 2;
+  const Vec x = tar_series(n, 29);
+  const Vec srt = sorted(x);
+  struct Regime {
+    std::vector<double> b;
+    int n = 0, m = 0;
+    double ssr = 0;
+  };
+  double best = 1e300;
+  int best_m = 0;
+  Regime win[2];
+  for (int cand = n / 4; cand <= 3 * n / 4; ++cand) {
+    const double r = srt(cand);
+    if (!(srt(1) < r && r < srt(n))) continue;
+    double score = 0;
+    Regime reg[2];
+    for (int c = 0; c < 2; ++c) {
+      auto in = [&](int t) { return c == 0 ? x(t - 1) <= r : x(t - 1) > r; };
+      std::vector<std::vector<double>> X, X2;
+      std::vector<double> y, y2;
+      for (int t = NM + 1; t <= n; ++t) {
+        if (!in(t)) continue;
+        X.push_back({1.0, x(t - 1), x(t - 2)});
+        y.push_back(x(t));
+        if (t <= n - MHM) {
+          X2.push_back({1.0, x(t + 1) + x(t - 1), x(t + 2) + x(t - 2)});
+          y2.push_back(x(t));
+        }
+      }
+      Regime& g = reg[c];
+      g.b = normal_solve(X, y);
+      const std::vector<double> a = normal_solve(X2, y2);
+      const double cut = 1.96 / std::sqrt(static_cast<double>(y2.size()));
+      g.m = NP + 1;
+      for (int w = 1; w <= NP; ++w)
+        if (std::fabs(a[w]) < cut) {
+          g.b[w] = 0.0;
+          --g.m;
+        }
+      g.n = static_cast<int>(y.size());
+      for (std::size_t i = 0; i < y.size(); ++i) {
+        const double e = y[i] - (g.b[0] + g.b[1] * X[i][1] + g.b[2] * X[i][2]);
+        g.ssr += e * e;
+      }
+      score += g.n * std::log(g.ssr / g.n) + 2.0 * g.m;
+    }
+    if (score < best) {
+      best = score;
+      best_m = cand;
+      win[0] = reg[0];
+      win[1] = reg[1];
+    }
+  }
+  ASSERT_GT(best_m, 0);
+  // The case shows the step at work: some lag is dropped in the winner.
+  ASSERT_LT(win[0].m + win[1].m, 2 * (NP + 1));
+
+  for (Kernel k : {Kernel::reference, Kernel::fast}) {
+    SCOPED_TRACE(k == Kernel::fast ? "fast" : "reference");
+    TarModel m = search_model(x, NP, 1, NM, 1, 1);
+    SearchOptions o;
+    o.candidates = Candidates::sorted;
+    o.intercept = true;
+    o.subset = true;
+    o.MHM = MHM;
+    o.kernel = k;
+    SearchWork w(n, NP + 1, MHM + 1);
+    SearchResult out;
+    tar::grid_search(x, n, 0.0, 1.0, srt, o, m, w, out);
+    ASSERT_TRUE(out.found);
+    EXPECT_EQ(out.candidate, best_m);
+    EXPECT_EQ(m.THR(2), srt(best_m));
+    EXPECT_NEAR(out.BEST, best, 1e-9);
+    for (int c = 1; c <= 2; ++c) {
+      const Regime& g = win[c - 1];
+      EXPECT_EQ(out.stats.N(c), g.n);
+      EXPECT_EQ(out.kept(c), g.m);
+      EXPECT_EQ(out.nco(c), NP + 1);
+      EXPECT_NEAR(out.stats.RSS(c), g.ssr, 1e-10);
+      for (int j = 1; j <= NP + 1; ++j) {
+        if (g.b[j - 1] == 0.0)
+          EXPECT_EQ(m.PHI(c, j), 0.0) << c << " " << j;
+        else
+          EXPECT_NEAR(m.PHI(c, j), g.b[j - 1], 1e-10) << c << " " << j;
+      }
     }
   }
 }

@@ -16,6 +16,20 @@ inline std::string fmt(const char* f, std::initializer_list<common::OutItem> ite
 }
 inline std::string free_line(std::initializer_list<common::OutItem> items) { return common::free_text(items); }
 
+// Sum and sum of squares of a summary value, and its printed mean-se pair.
+struct Acc {
+  double s = 0, q = 0;
+  void add(double x) {
+    s += x;
+    q += x * x;
+  }
+  double mean(double n) const { return s / n; }
+  std::string line(double n) const {
+    const double m = s / n;
+    return fmt("(' ',2F30.6)", {m, std::sqrt(std::fabs(q / n - m * m))});
+  }
+};
+
 // Lines of one or more records (a format with '/' gives several).
 inline void append(std::vector<std::string>& v, const std::string& text) {
   std::size_t a = 0;
@@ -105,6 +119,29 @@ inline Fit fit_line(const std::vector<double>& y, const std::vector<double>& z) 
     f.sst += (y[i] - ybar) * (y[i] - ybar);
   }
   f.w = f.n * std::log(f.ssr / f.n) + 2.0 * 2;
+  return f;
+}
+
+// y = b z through the origin: b = sum zy / sum zz; criterion n ln(SSR/n) + 2.
+inline Fit fit_origin(const std::vector<double>& y, const std::vector<double>& z) {
+  Fit f;
+  f.n = static_cast<int>(y.size());
+  double szz = 0, szy = 0, sy = 0;
+  for (int i = 0; i < f.n; ++i) {
+    szz += z[i] * z[i];
+    szy += z[i] * y[i];
+    sy += y[i];
+  }
+  f.a = 0.0;
+  f.b = szy / szz;
+  const double ybar = sy / f.n;
+  for (int i = 0; i < f.n; ++i) {
+    const double e = y[i] - f.b * z[i];
+    f.res.push_back(e);
+    f.ssr += e * e;
+    f.sst += (y[i] - ybar) * (y[i] - ybar);
+  }
+  f.w = f.n * std::log(f.ssr / f.n) + 2.0 * 1;
   return f;
 }
 

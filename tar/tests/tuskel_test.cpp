@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "common/random.hpp"
 #include "common/textio.hpp"
 #include "tar/tests/cut_reference.hpp"
 #include "testsupport/progtest.hpp"
@@ -246,6 +248,84 @@ TEST(Tuskel, ListingPenaltyAndReproducibility) {
   const Outcome c = run("tuskel-list-c", "500 10 15 2 2 1 2\n20 0.8 0.01 15 987655\n1\nseries.txt\ntuskel.out\n");
   ASSERT_EQ(c.r.status, 0);
   EXPECT_NE(read_file(a.dir + "/tuskel.out"), read_file(c.dir + "/tuskel.out"));
+}
+
+// A plain AR(1) series (no threshold): the search ends on the chromosome
+// without a cut, so the report has one regime, its "regime,.,p,obs." line and
+// no threshold; iprint = 2 prints no listing. BIC-type penalty.
+TEST(Tuskel, OneRegimeReportWithoutListing) {
+  common::SEED3 g{5, 6, 7};
+  std::string text;
+  double v = 0.0;
+  for (int t = 1; t <= 300; ++t) {
+    v = 0.5 * v + common::normal_deviate(g);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.8f\n", v);
+    text += buf;
+  }
+  const std::string dir = scratch_dir("tuskel-one-regime");
+  write_file(dir + "/series.txt", text);
+  write_file(dir + "/tuskel.txt", "300 5 10 1 2 1 2\n30 1.0 0.01 40 11\n2\nseries.txt\ntuskel.out\n");
+  const auto r = run_in(dir, "tuskel");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = records(read_file(dir + "/tuskel.out"));
+  std::vector<double> y;
+  for (const auto& l : records(text)) y.push_back(std::strtod(l.c_str(), nullptr));
+  const SearchLines s = search_lines(lines, 300);
+  ASSERT_TRUE(s.cuts.empty());
+  EXPECT_EQ(lines, expected_report(y, 5, 10, 1, 2, 1, 2, 30, 1.0, 0.01, 40, 11, 2, s.cuts, s.best, s.iter2,
+                                   s.improvements));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), " No. of regimes k =     1"), 1);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind(" regime,", 0) == 0; }),
+            1);
+  EXPECT_EQ(lines.back(), " //");
+}
+
+// A constant series: every regression is singular, every fitness 0, so the
+// search aborts after its first generation (IEXIT -1, no end lines) and the
+// report describes the record as the search left it: NK = 2, so the last
+// member evaluated (an initial one) has one cut, K = 2 with the threshold
+// 1.5; no fit was written, so each regime keeps order NP = 2 and zero
+// coefficients. By hand: fitted values 0 after max(ND, NP) = 2 start-up
+// values, SSR = 98 * 1.5^2 = 220.5, v = 2.205, ntp = 2 * 3 = 6, penalty 12,
+// criterion 100 ln 2.205 + 12; rows 3 <= t <= 100 split over the regimes.
+TEST(Tuskel, AbortedSearchReportsTheRecordAsLeft) {
+  const std::string dir = scratch_dir("tuskel-abort");
+  std::string text;
+  for (int t = 1; t <= 100; ++t) text += "1.5\n";
+  write_file(dir + "/series.txt", text);
+  write_file(dir + "/tuskel.txt", "100 5 5 2 2 1 1\n10 0.6 0.01 5 777\n0\nseries.txt\ntuskel.out\n");
+  const auto r = run_in(dir, "tuskel");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(records(r.out), (std::vector<std::string>{"     Iterazione ..... ", "          1",
+                                                      "Stop - Program terminated."}));
+  const auto lines = records(read_file(dir + "/tuskel.out"));
+  const auto at = std::find(lines.begin(), lines.end(), " Exit genetic algorithm WEXOR : IEXIT    -1");
+  ASSERT_NE(at, lines.end());
+  // Straight after the statistics' "//": no improvement and no end lines.
+  EXPECT_EQ(*(at - 1), " //");
+  const std::vector<std::string> head(at, at + 4);
+  EXPECT_EQ(head[1], " Estim model resid sum of square : IEXIT     0");
+  EXPECT_EQ(head[3], " No. of regimes k =     2");
+  ASSERT_GE(lines.end() - at, 14);
+  const std::string r1 = *(at + 4), r2 = *(at + 6);
+  EXPECT_EQ(r1.substr(0, 40), fmt("(' ','regime,r,p,obs. ',I5,F12.4,I6)", {1, 1.5, 2}));
+  EXPECT_EQ(r2.substr(0, 40), fmt("(' ','regime,.,p,obs. ',I5,12X,I6)", {2, 2}));
+  EXPECT_EQ(std::atoi(r1.substr(40).c_str()) + std::atoi(r2.substr(40).c_str()), 98);
+  EXPECT_EQ(*(at + 5), fmt("(' ',7F10.4)", {0.0, 0.0, 0.0}));
+  EXPECT_EQ(*(at + 7), fmt("(' ',7F10.4)", {0.0, 0.0, 0.0}));
+  const double v = 220.5 / 100, crit = 100 * std::log(v) + 12.0;
+  const std::vector<std::string> tail(at + 8, lines.end());
+  std::vector<std::string> want{fmt("(' ','OBSERVATIONS SUM OF SQUARES SSQL = ',D14.6)", {0.0}),
+                                fmt("(' ','RESIDUAL SUM OF SQUARES SSQ = ',D14.6)", {220.5}),
+                                fmt("(' ','RESIDUAL variance = ',D14.6)", {v}),
+                                " Total number of AR parameter ntp =     6"};
+  append(want, fmt_records("(' ','Ln(sigma2) = ',D14.6,5X,'Penalty = ',D14.6,/,' ','Criterion = ',D14.6,/,' ',"
+                           "'pooled NAIC = ',D14.6)",
+                           {std::log(v), 12.0, crit, crit / 100}));
+  want.push_back(" //");
+  EXPECT_EQ(tail, want);
 }
 
 TEST(Tuskel, BadInputIsReportedWithStatusOne) {

@@ -303,7 +303,7 @@ TEST(WexorDeathTest, UnboundedRedrawEndsWithTheReport) {
   };
   // NOB = 20, MAXLAG = 1, mspan = 9: a single cut needs NOB >= 21.
   EXPECT_EXIT(search(3, 9), testing::ExitedWithCode(1),
-              "member 1: no admissible cut-point chromosome in 1000000 draws; item mspan");
+              "member 1: no admissible cut-point chromosome in 1000000 attempts; item mspan");
   EXPECT_EXIT(search(1, 2), testing::ExitedWithCode(1), "item NK: value 1 below 2");
 }
 
@@ -353,6 +353,27 @@ TEST(CutUniforms, DrawRandlcgAsDefined) {
   }
 }
 
+// Two searches alike: status, report lines, best chromosome, outputs and
+// both records (every field, every column of PHI, every IEND), bit for bit.
+void expect_same_search(const Rig& a, const Rig& b) {
+  EXPECT_EQ(a.IEXIT, b.IEXIT);
+  EXPECT_EQ(a.report, b.report);
+  EXPECT_EQ(std::vector<int>(a.w.IBEST.data(), a.w.IBEST.data() + a.c.NGENE),
+            std::vector<int>(b.w.IBEST.data(), b.w.IBEST.data() + b.c.NGENE));
+  EXPECT_EQ(a.out.FBEST, b.out.FBEST);
+  EXPECT_EQ(a.out.CRIT, b.out.CRIT);
+  EXPECT_EQ(a.out.best, b.out.best);
+  EXPECT_EQ(a.out.iter2, b.out.iter2);
+  EXPECT_EQ(a.M.K, b.M.K);
+  EXPECT_EQ(a.M.NTHR, b.M.NTHR);
+  for (int i = 1; i <= tar::MAXREG; ++i) {
+    EXPECT_EQ(a.M.THR(i), b.M.THR(i)) << i;
+    EXPECT_EQ(a.M.ORD(i), b.M.ORD(i)) << i;
+    EXPECT_EQ(a.D.IEND(i), b.D.IEND(i)) << i;
+    for (int j = 1; j <= tar::MAXCOEF; ++j) EXPECT_EQ(a.M.PHI(i, j), b.M.PHI(i, j)) << i << "," << j;
+  }
+}
+
 // The memo of the fitness leaves every report line, the best chromosome, the
 // outputs, the seed and both records (every field, every column of PHI,
 // every IEND) as a search that fits every member, bit for bit: a run with
@@ -382,26 +403,71 @@ TEST(CutMemo, SearchIsBitIdenticalWithAndWithoutIt) {
     a.run(ua, tar::WEXOR_EDITION, std::string("memo-on-") + c.name);
     b.run(ub, plain, std::string("memo-off-") + c.name);
     EXPECT_EQ(sa, sb);
-    EXPECT_EQ(a.IEXIT, b.IEXIT);
-    EXPECT_EQ(a.report, b.report);
-    EXPECT_EQ(std::vector<int>(a.w.IBEST.data(), a.w.IBEST.data() + a.c.NGENE),
-              std::vector<int>(b.w.IBEST.data(), b.w.IBEST.data() + b.c.NGENE));
-    EXPECT_EQ(a.out.FBEST, b.out.FBEST);
-    EXPECT_EQ(a.out.CRIT, b.out.CRIT);
-    EXPECT_EQ(a.out.best, b.out.best);
-    EXPECT_EQ(a.out.iter2, b.out.iter2);
-    EXPECT_EQ(a.M.K, b.M.K);
-    EXPECT_EQ(a.M.NTHR, b.M.NTHR);
-    for (int i = 1; i <= tar::MAXREG; ++i) {
-      EXPECT_EQ(a.M.THR(i), b.M.THR(i));
-      EXPECT_EQ(a.M.ORD(i), b.M.ORD(i));
-      EXPECT_EQ(a.D.IEND(i), b.D.IEND(i));
-      for (int j = 1; j <= tar::MAXCOEF; ++j) EXPECT_EQ(a.M.PHI(i, j), b.M.PHI(i, j)) << i << "," << j;
-    }
+    expect_same_search(a, b);
     if (c.maxit > 0 && c.p1 == 0.0) {
       EXPECT_GT(a.w.memo.hits(), a.w.memo.fits());
     }
   }
+}
+
+// The same comparison over set-ups drawn at random (series length, NK, nl,
+// maxit, p2, p1, NP, ND, icri, mspan down to 0), on series that make many
+// fits fail part-way: rounded values (ties, exact fits) and short regimes
+// with orders up to 6 (singular fits after some orders were kept), so that
+// the records replayed from the memo are the partly overwritten ones. Also
+// the final population.
+TEST(CutMemo, RandomSetUpsWithFailingFitsAreBitIdentical) {
+  common::SEED3 g{17, 29, 31};
+  auto U = [&] { return common::RANDCOMB3(g); };
+  long hits = 0, failed_members = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    const int N = 60 + static_cast<int>(U() * 200);
+    const int kind = static_cast<int>(U() * 3);
+    std::vector<double> x(N);
+    double prev = 0.0;
+    for (int t = 0; t < N; ++t) {
+      const double e = common::normal_deviate(g);
+      x[t] = kind == 0 ? (prev <= 0.0 ? 1.0 + 0.5 * prev : -1.0 - 0.3 * prev) + e
+             : kind == 1 ? (t % 7 == 0 ? e : std::floor(2.0 * e))
+                         : std::round(e);
+      prev = x[t];
+    }
+    const int NK = 2 + static_cast<int>(U() * 8), nl = 1 + static_cast<int>(U() * 30);
+    const int maxit = static_cast<int>(U() * 12);
+    const double p2 = U(), p1 = std::vector<double>{0.0, 0.002, 0.01, 0.05}[static_cast<int>(U() * 4)];
+    const int NP = 1 + static_cast<int>(U() * 6), ND = 1 + static_cast<int>(U() * 3);
+    const int icri = 1 + static_cast<int>(U() * 2);
+    int mspan = static_cast<int>(U() * 8);
+    while (mspan > 0 && N < tar::cut_room_needed(std::max(ND, NP), mspan)) --mspan;
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    Rig a(x, NK, nl, maxit, p2, p1, mspan), b(x, NK, nl, maxit, p2, p1, mspan);
+    for (Rig* r : {&a, &b}) {
+      r->M.NP = NP;
+      r->M.ND = r->c.ND = ND;
+      r->M.ICRI = icri;
+      for (int j = 1; j <= NK; ++j) r->ORD(j) = r->M.ORD(j) = NP;
+    }
+    std::int32_t sa = 1000 + trial, sb = sa;
+    tar::CutUniforms ua(sa), ub(sb);
+    tar::CutEdition plain = tar::WEXOR_EDITION;
+    plain.memo = false;
+    testing::internal::CaptureStdout();
+    a.run(ua, tar::WEXOR_EDITION, "memo-random-on");
+    const std::string console_a = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    b.run(ub, plain, "memo-random-off");
+    const std::string console_b = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(sa, sb);
+    EXPECT_EQ(console_a, console_b);
+    expect_same_search(a, b);
+    for (int i = 1; i <= nl; ++i) EXPECT_EQ(a.cuts(i), b.cuts(i)) << "member " << i;
+    if (testing::Test::HasFailure()) return;
+    hits += a.w.memo.hits();
+    for (int i = 1; i <= nl; ++i) failed_members += a.w.FIT(i) == 0.0 ? 1 : 0;
+  }
+  // The sweep really replays remembered fits, and failed ones among them.
+  EXPECT_GT(hits, 1000);
+  EXPECT_GT(failed_members, 0);
 }
 
 // GATHRSRCH: member 1 keeps its drawn chromosome, nothing on the console,

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "common/numeric.hpp"
+#include "common/random.hpp"
+#include "common/textio.hpp"
 #include "tar/tests/grid_setup.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
 
+using tartest::Acc;
 using tartest::fields;
 using tartest::fmt;
 using testsupport::file_exists;
@@ -80,6 +83,19 @@ testsupport::RunResult run(const std::string& test, const Wim& w, std::string& d
   dir = scratch_dir(test);
   write_file(dir + "/wimbel.txt", w.control());
   return run_in(dir, "wimbel");
+}
+
+// Grid values x_g (repeated addition of passo from RXA(1)) and the true
+// lag-1 coefficient there (regime 1 up to RXA(2)), g = 1..NGRID.
+void curve_grid(const Wim& w, int NGRID, std::vector<double>& xg, std::vector<double>& truec) {
+  xg.assign(NGRID + 1, 0.0);
+  truec.assign(NGRID + 1, 0.0);
+  double g = w.RXA[0] - w.passo;
+  for (int k = 1; k <= NGRID; ++k) {
+    g = g + w.passo;
+    xg[k] = g;
+    truec[k] = g <= w.RXA[1] ? w.PXA[1] : w.PXA[3];
+  }
 }
 
 std::vector<double> numbers(const std::string& line) {
@@ -157,13 +173,8 @@ TEST(Wimbel, PrintoutAndResultFiles) {
   // one is never listed). Grid values by repeated addition of passo; the true
   // lag-1 coefficient 0.7 up to RXA(2) = 0.5 and -0.7 above.
   const int NGRID = 61;
-  std::vector<double> xg(NGRID + 1), truec(NGRID + 1);
-  double g = w.RXA[0] - w.passo;
-  for (int k = 1; k <= NGRID; ++k) {
-    g = g + w.passo;
-    xg[k] = g;
-    truec[k] = g <= w.RXA[1] ? w.PXA[1] : w.PXA[3];
-  }
+  std::vector<double> xg, truec;
+  curve_grid(w, NGRID, xg, truec);
   const auto grid = numbers(box[0]), tc = numbers(box[1]);
   ASSERT_EQ(grid.size(), static_cast<std::size_t>(NGRID - 1));
   ASSERT_EQ(tc.size(), static_cast<std::size_t>(NGRID - 1));
@@ -196,6 +207,206 @@ TEST(Wimbel, PrintoutAndResultFiles) {
     }
     EXPECT_NEAR(std::stod(tr1[rr]), s1 / 55, 2e-4);
     EXPECT_NEAR(std::stod(tr2[rr]), s2 / 55, 4e-4);
+  }
+}
+
+// ------------------------------------------------------------ independent study
+// wimbel worked out in the test for NP = 1, ND = 1, ICRI = 1, ICFLAG 0 or -1:
+// innovations from the three-generator stream on ix, iy, iz; the true model
+// with its intercepts; the grid around the mean of x(2..NOB) in units of its
+// SD; lag-only regressions through the origin (tartest::fit_origin); the
+// summary, the variance records, the curves and their trimmed means. With
+// ICFLAG = -1 x(1..NOB) is centred, the grid lies around 0 (the centred mean
+// of x(1..NOB)) with the SD of the uncentred x(2..NOB), and the true
+// threshold and the curve's grid values move by the mean removed.
+struct WimbelExpected {
+  std::vector<std::string> summary, variance, boxplot, trimmed, trimme2;
+};
+
+WimbelExpected expected_wimbel(const Wim& w) {
+  common::SEED3 seed{w.ix, w.iy, w.iz};
+  const int ntot = w.NSCART + w.NOB, NM = 1, n = w.NOB - NM;
+  const int NGRID = common::NINT((w.RXA[2] - w.RXA[0]) / w.passo) + 1;
+  std::vector<double> xg, truec;
+  curve_grid(w, NGRID, xg, truec);
+  std::vector<std::vector<double>> curves;
+  WimbelExpected X;
+  int kexact = 0, ncorrect = 0;
+  Acc wvx, rvx, pa[4], phi[2], thr[3], K, PMIN, zero, wv, rv, ev;
+  for (int r = 1; r <= w.MCIT; ++r) {
+    std::vector<double> e(ntot + 1), x(ntot + 1);
+    for (int t = 1; t <= ntot; ++t) e[t] = std::sqrt(w.VARE) * common::normal_deviate(seed);
+    double se2 = 0;
+    for (int t = w.NSCART + NM + 1; t <= ntot; ++t) se2 += e[t] * e[t];
+    const double evr = se2 / n;
+    x[1] = e[1];
+    for (int t = 2; t <= ntot; ++t) {
+      const int b = x[t - 1] <= w.RXA[1] ? 0 : 2;
+      x[t] = e[t] + w.PXA[b] + w.PXA[b + 1] * x[t - 1];
+    }
+    for (int t = 1; t <= w.NOB; ++t) x[t] = x[t + w.NSCART];
+    double sum = 0, mn = 1e300, mx = -1e300;
+    for (int t = 2; t <= w.NOB; ++t) sum += x[t];
+    for (int t = 1; t <= w.NOB; ++t) {
+      mn = std::min(mn, x[t]);
+      mx = std::max(mx, x[t]);
+    }
+    double mean = sum / n;
+    double c0 = 0;
+    for (int t = 2; t <= w.NOB; ++t) c0 += (x[t] - mean) * (x[t] - mean);
+    const double sd = std::sqrt(c0 / n);
+    double shift = 0;
+    if (w.ICFLAG == -1) {
+      for (int t = 1; t <= w.NOB; ++t) shift += x[t];
+      shift /= w.NOB;
+      mn = 1e300;
+      mx = -1e300;
+      for (int t = 1; t <= w.NOB; ++t) {
+        x[t] -= shift;
+        mn = std::min(mn, x[t]);
+        mx = std::max(mx, x[t]);
+      }
+      mean = 0.0;
+    }
+    double best = 3.37e38, rb = 0;
+    tartest::Fit f1, f2;
+    for (int v = 1; v <= w.ISEVEN; ++v) {
+      const double rr = mean - (1.0 - (v * w.CHC - 1.0) / w.ISEVEN) * sd;
+      if (!(mn < rr && rr < mx)) continue;
+      std::vector<double> y1, z1, y2, z2;
+      for (int t = 2; t <= w.NOB; ++t) {
+        (x[t - 1] <= rr ? y1 : y2).push_back(x[t]);
+        (x[t - 1] <= rr ? z1 : z2).push_back(x[t - 1]);
+      }
+      if (y1.empty() || y2.empty()) continue;
+      const tartest::Fit a = tartest::fit_origin(y1, z1), b = tartest::fit_origin(y2, z2);
+      if (a.w + b.w < best) {
+        best = a.w + b.w;
+        rb = rr;
+        f1 = a;
+        f2 = b;
+      }
+    }
+    const int nn = f1.n + f2.n;
+    const double wvr = (f1.sst + f2.sst) / nn, rvr = (f1.ssr + f2.ssr) / nn;
+    X.variance.push_back(fmt("(I10,F30.10)", {nn, rvr}));
+    std::vector<double> c(NGRID + 1);
+    for (int k = 1; k <= NGRID; ++k) c[k] = xg[k] - shift <= rb ? f1.b : f2.b;
+    curves.push_back(c);
+    ++kexact;
+    wvx.add(wvr);
+    rvx.add(rvr);
+    const double pav[4] = {0.0, f1.b, 0.0, f2.b};
+    for (int i = 0; i < 4; ++i) pa[i].add(pav[i]);
+    phi[0].add(f1.b);
+    phi[1].add(f2.b);
+    thr[0].add(mn);
+    thr[1].add(rb);
+    thr[2].add(mx);
+    ncorrect += std::fabs(rb - (w.RXA[1] - shift)) < static_cast<double>(0.1f);
+    K.add(2);
+    PMIN.add(1);
+    zero.add(0);
+    wv.add(wvr);
+    rv.add(rvr);
+    ev.add(evr);
+  }
+  std::vector<std::string>& L = X.summary;
+  const double E = kexact, I = w.MCIT;
+  L.push_back(fmt("(' ','Exact id.',I8,4X,'k,p = ',2I8)", {kexact, 2, 1}));
+  L.push_back(" Correct threshold parameters: +-0.1 from true");
+  L.push_back(fmt("(' ',17I4)", {ncorrect}));
+  L.push_back(" total variance, residual variance (mean,se)");
+  L.push_back(wvx.line(E));
+  L.push_back(rvx.line(E));
+  L.push_back(" estimated parameters pa (mean,se)");
+  for (auto& a : pa) L.push_back(a.line(E));
+  L.push_back(" estimated parameters phi (mean,se)");
+  for (auto& a : phi) L.push_back(a.line(E));
+  L.push_back(" regimes thresholds (mean,se)");
+  for (auto& a : thr) L.push_back(a.line(E));
+  L.push_back(fmt("(' ','All identifications KITER = ',I8)", {w.MCIT}));
+  L.push_back(" number of regimes, AR order (mean,se)");
+  L.push_back(K.line(I));
+  L.push_back(PMIN.line(I));
+  L.push_back(" number of iterations, calls to function (mean,se)");
+  L.push_back(zero.line(I));
+  L.push_back(zero.line(I));
+  L.push_back(" time series var, residual var, error var (mean,se)");
+  L.push_back(wv.line(I));
+  L.push_back(rv.line(I));
+  L.push_back(ev.line(I));
+  double bias = 0;
+  for (int i = 0; i < 4; ++i) bias += (w.PXA[i] - pa[i].mean(E)) * (w.PXA[i] - pa[i].mean(E));
+  L.push_back(" 100 * Sum(true.param-average_estim.param)^2");
+  L.push_back(fmt("(' ',2F30.6)", {100.0 * bias}));
+  const int nnx = common::NINT(NGRID * w.alph3), nx1 = nnx + 1, nx2 = NGRID - nnx, nx0 = NGRID - 2 * nnx;
+  for (int k = 0; k < 2; ++k) {
+    L.push_back(" Parameters for the trimmed mean");
+    L.push_back(fmt("(' ','nnxxxx, nx1, nx2, nx0',5X,4I6)", {nnx, nx1, nx2, nx0}));
+  }
+  // Box-plot records at g = G0, G0+STEP, .. up to NGRID-1.
+  const int STEP = common::NINT(static_cast<double>(NGRID) / w.nbox), G0 = common::NINT(STEP / 2.0);
+  auto record = [&](const std::vector<double>& col) {
+    common::Vec v(NGRID, 0.0);
+    int nv = 0;
+    for (int k = G0; k <= NGRID - 1; k += STEP) v(++nv) = col[k];
+    return common::format_text(common::format("(102F10.4)"), {common::out_range(v, 1, nv)});
+  };
+  X.boxplot.push_back(record(xg));
+  X.boxplot.push_back(record(truec));
+  for (const auto& c : curves) {
+    X.boxplot.push_back(record(c));
+    std::vector<double> a, q;
+    for (int k = 1; k <= NGRID; ++k) {
+      a.push_back(std::fabs(c[k] - truec[k]));
+      q.push_back((c[k] - truec[k]) * (c[k] - truec[k]));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(q.begin(), q.end());
+    double sa = 0, sq = 0;
+    for (int k = nx1; k <= nx2; ++k) {
+      sa += a[k - 1];
+      sq += q[k - 1];
+    }
+    X.trimmed.push_back(fmt("(102F10.4)", {sa / nx0}));
+    X.trimme2.push_back(fmt("(102F10.4)", {sq / nx0}));
+  }
+  return X;
+}
+
+TEST(Wimbel, SummaryAndResultFilesAgainstAnIndependentStudy) {
+  // The default study (every replication has an estimate) and one whose
+  // box-plot records run over several lines (STEP = 1 from 0.01 steps:
+  // 600 values, 102 a line), and a centred series around 20.
+  Wim fine;
+  fine.passo = 0.01;
+  fine.nbox = 601;
+  fine.MCIT = 3;
+  Wim centred;
+  centred.ICFLAG = -1;
+  centred.MCIT = 4;
+  centred.RXA = {17.0, 20.5, 23.0};
+  centred.PXA = {6.0, 0.7, 34.0, -0.7};
+  for (const Wim& w : {Wim(), fine, centred}) {
+    SCOPED_TRACE(w.passo);
+    std::string dir;
+    const auto r = run("wimbel-independent", w, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const WimbelExpected X = expected_wimbel(w);
+    auto want = header(w);
+    want.insert(want.end(), X.summary.begin(), X.summary.end());
+    const auto got = records(read_file(dir + "/" + w.name));
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+    EXPECT_EQ(records(read_file(dir + "/variance.txt")), X.variance);
+    std::vector<std::string> box;  // a record of more than 102 values runs on over lines
+    for (const auto& b : X.boxplot) tartest::append(box, b);
+    const auto gotbox = records(read_file(dir + "/boxplot.txt"));
+    EXPECT_EQ(gotbox.size(), box.size());
+    EXPECT_TRUE(gotbox == box);
+    EXPECT_EQ(records(read_file(dir + "/trimmed.txt")), X.trimmed);
+    EXPECT_EQ(records(read_file(dir + "/trimme2.txt")), X.trimme2);
   }
 }
 

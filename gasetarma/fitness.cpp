@@ -513,17 +513,21 @@ bool stage2_fast(const Series& S, FitWorkspace& W, const FitResult& F, int j, in
     W.B(i) = v;
   }
 
-  // Fitted values column by column (terms still in coefficient order), the
-  // residual sum of squares in row order; the residuals replace E only after
-  // every row has been fitted with the old ones.
+  // Fitted values column by column (terms still in coefficient order); then,
+  // once every row has been fitted with the old residuals, in one pass over
+  // the rows: the residual, its square added to the sum in row order, and
+  // the residual into E.
   double* fj = W.FJ.data();
   const double f1 = 0.0 + 1.0 * W.B(1);
   for (int r = 0; r < n; ++r) fj[r] = f1;
   for (int c = 2; c <= k; ++c) add_scaled(fj, xc + static_cast<long>(c) * ld, W.B(c), 0, n);
-  for (int r = 0; r < n; ++r) fj[r] = xc[r] - fj[r];
-  s = 0.0;
-  sumsq_block(fj, 0, 1, 0, n, &s);
-  for (int r = 0; r < n; ++r) e[rows[r] - 1] = fj[r];
+  double ssq = 0.0;
+  for (int r = 0; r < n; ++r) {
+    const double d = xc[r] - fj[r];
+    ssq += d * d;
+    e[rows[r] - 1] = d;
+  }
+  s = ssq;
   return true;
 }
 

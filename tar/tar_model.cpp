@@ -29,8 +29,12 @@ void TARRESID(const Vec& X, int N, Vec& PAR, int NQP, Vec& RES, Vec& FITV, doubl
       }
       break;
     case TAR_EXPAR: {
-      const int p = NQP / 2;  // (NQP-1)/2 for the odd NQP = 2p+1 of the model
+      // p = (NQP-1)/2 truncated toward zero: NQP = 2p+1, or 2p+2 with the
+      // last coefficient but one unused.
+      const int p = (NQP - 1) / 2;
       if (NQP > PAR.hi()) common::capacity_fail("TARRESID", "NQP", NQP, PAR.hi());
+      // Without lags (p <= 0) every fitted value is 0 and gamma is not needed.
+      if (p < 1) break;
       const double gamma = PAR(NQP);
       for (int t = 1; t <= N && t <= p; ++t) RES(t) = X(t);
       for (int t = p + 1; t <= N; ++t) {

@@ -84,7 +84,7 @@ enum class TieRule {
 // TARRESID: fitted values FITV(1..N), residuals RES(t) = X(t) - FITV(t) and
 // SSR = SAFEDOT(N, RES, RES) of the model kind IMODEL applied to X(1..N).
 //   1: fitted value = X(t) for t <= NQP; for t > NQP it is sum over j = 1..NQP of PAR(j) X(t-j).
-//   2: exponential AR, p = NQP/2 truncated, gamma = PAR(NQP); the fitted
+//   2: exponential AR, p = (NQP-1)/2 truncated, gamma = PAR(NQP); the fitted
 //      value adds (PAR(j) + PAR(p+j) exp(-gamma X(t-1)^2)) X(t-j), j = 1..p,
 //      zeroing a partial sum below TINY in magnitude; one above HUGE sets
 //      IERR = -1 and returns at once (FITV, SSR and the rest of RES unset).

@@ -9,10 +9,12 @@
 // 500, MSPAN = 15, NK = 2, NL = 60, MAXIT = 80, NDYP = 3, NSTAG = 10, ICRIT
 // 1, KIR 2, IARMIN..IARMAX = 1..4), replayed through the fast kernel with the
 // cache off and on (emptied at the start of every replay, as for a new
-// series): time per call, their ratio, the hit rate and the cache's memory.
+// series), the two settings in turn: time per call, their ratio, the hit
+// rate and the cache's memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -146,46 +148,66 @@ struct Mix {
   }
 };
 
-// Sum of the bits of every fitness of the last replay, per setting: the two
-// must agree.
-std::map<int, std::uint64_t> mix_check;
+// One replay of the mix through W: the sum of the bits of every fitness and
+// status (the two settings must agree).
+std::uint64_t replay(const Mix& m, gasetarma::FitWorkspace& W, gasetarma::FitResult& F, gasetarma::ESTCOEF& EST) {
+  const gasetarma::Series S = m.rig.series();
+  W.new_series();
+  std::uint64_t check = 0;
+  for (const common::IVec& c : m.chroms) {
+    int ifault = 0;
+    const double ffb = gasetarma::TARMAFIT(c, S, m.rig.fc, W, F, EST, ifault);
+    std::uint64_t b = 0;
+    std::memcpy(&b, &ffb, sizeof b);
+    check += b + static_cast<std::uint64_t>(ifault);
+  }
+  return check;
+}
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Every iteration replays the mix with the cache off, then on, so that both
+// see the same load of the machine; the counters are the medians.
 void BM_PrudekMix(benchmark::State& state) {
   static Mix m;
-  const bool cached = state.range(0) == 1;
-  gasetarma::FitWorkspace W;
-  W.size(m.rig.fc, Mix::NOB, cached ? gasetarma::stage1_cache_entries(Mix::NOB) : 0);
+  gasetarma::FitWorkspace W0, W1;
+  W0.size(m.rig.fc, Mix::NOB);
+  W1.size(m.rig.fc, Mix::NOB, gasetarma::stage1_cache_entries(Mix::NOB));
   gasetarma::FitResult F;
   F.size(m.rig.fc);
   gasetarma::ESTCOEF EST;
   EST.size(m.rig.fc);
   EST.KIR = 2;
-  const gasetarma::Series S = m.rig.series();
-  std::uint64_t check = 0;
+  std::vector<double> off, on, ratio;
+  bool same = true;
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    W.new_series();
-    check = 0;
-    for (const common::IVec& c : m.chroms) {
-      int ifault = 0;
-      const double ffb = gasetarma::TARMAFIT(c, S, m.rig.fc, W, F, EST, ifault);
-      std::uint64_t b = 0;
-      std::memcpy(&b, &ffb, sizeof b);
-      check += b + static_cast<std::uint64_t>(ifault);
-    }
-    benchmark::DoNotOptimize(check);
+    const auto t0 = Clock::now();
+    const std::uint64_t a = replay(m, W0, F, EST);
+    const auto t1 = Clock::now();
+    const std::uint64_t b = replay(m, W1, F, EST);
+    const auto t2 = Clock::now();
+    same = same && a == b;
+    const double n = static_cast<double>(m.chroms.size());
+    off.push_back(1e6 * std::chrono::duration<double>(t1 - t0).count() / n);
+    on.push_back(1e6 * std::chrono::duration<double>(t2 - t1).count() / n);
+    ratio.push_back(on.back() / off.back());
   }
-  mix_check[cached] = check;
-  const double n = static_cast<double>(state.iterations()) * static_cast<double>(m.chroms.size());
+  if (!same) state.SkipWithError("the cached fitness differs");
+  const double calls = static_cast<double>(W1.cache.hits + W1.cache.misses);
   state.counters["fits_per_replay"] = static_cast<double>(m.chroms.size());
-  state.counters["time_per_fit"] = benchmark::Counter(n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  if (cached) {
-    const double calls = static_cast<double>(W.cache.hits + W.cache.misses);
-    state.counters["hit_pct"] = 100.0 * static_cast<double>(W.cache.hits) / calls;
-    state.counters["cache_KiB"] = static_cast<double>(W.cache.bytes()) / 1024.0;
-    state.counters["entries"] = W.cache.CAPACITY;
-  }
+  state.counters["us_per_fit_off"] = median(off);
+  state.counters["us_per_fit_on"] = median(on);
+  state.counters["on_over_off"] = median(ratio);
+  state.counters["hit_pct"] = 100.0 * static_cast<double>(W1.cache.hits) / calls;
+  state.counters["cache_KiB"] = static_cast<double>(W1.cache.bytes()) / 1024.0;
+  state.counters["entries"] = W1.cache.CAPACITY;
 }
-BENCHMARK(BM_PrudekMix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PrudekMix)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 
@@ -199,11 +221,7 @@ int main(int argc, char** argv) {
     std::printf("fast: %.0f calls/s, reference: %.0f calls/s, ratio fast/reference: %.2f\n", 1.0 / f->second,
                 1.0 / r->second, r->second / f->second);
   }
-  const auto u = rep.seconds.find("BM_PrudekMix/0/iterations:5");
-  const auto c = rep.seconds.find("BM_PrudekMix/1/iterations:5");
-  if (u != rep.seconds.end() && c != rep.seconds.end()) {
-    std::printf("PRUDEK mix: per call cached/uncached %.3f (%.2fx faster), same fitness bits: %s\n",
-                c->second / u->second, u->second / c->second, mix_check[0] == mix_check[1] ? "yes" : "NO");
+  if (rep.seconds.count("BM_PrudekMix/iterations:9")) {
     for (int n : {500, 1000, 5500}) {
       gasetarma::FitWorkspace W;
       gasetarma::FitControls C;

@@ -96,6 +96,7 @@ std::string fields(const char* f, const std::vector<T>& values) {
 struct Fit {
   double a = 0, b = 0, ssr = 0, sst = 0, w = 0;
   int n = 0;
+  int dropped = 0;  // lags zeroed by a subset step
   std::vector<double> res;
 };
 inline Fit fit_line(const std::vector<double>& y, const std::vector<double>& z) {

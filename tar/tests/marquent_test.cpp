@@ -10,6 +10,7 @@
 
 #include "tar/grid_study.hpp"
 #include "tar/tests/grid_setup.hpp"
+#include "tar/tests/grid_study_reference.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -175,6 +176,27 @@ TEST(Marquent, ProgramRunsAndRepeats) {
   while (p < lines.size() && lines[p] != " estimated parameters phi (mean,se)") ++p;
   ASSERT_LT(p + 7, lines.size());
   EXPECT_EQ(lines[p + 7], " regimes thresholds (mean,se)");
+}
+
+TEST(Marquent, SummaryLineByLineAgainstAnIndependentStudy) {
+  // Regime 1 has no lag (x(t) = 1 + e below 0), regime 2 lag -0.5: the
+  // subset step zeroes regime 1's lag in some replications. NP = MHM = NM = 1,
+  // with and without intercepts.
+  for (int icflag : {1, 0}) {
+    SCOPED_TRACE(icflag);
+    Study s;
+    s.marquent = true;
+    s.ICFLAG = icflag;
+    s.PXA = {1.0, 0.0, -1.0, -0.5};
+    s.MCIT = 6;
+    const std::string dir = scratch_dir("marquent-lines");
+    write_file(dir + "/marquent.txt", s.control());
+    const auto r = run_in(dir, "marquent");
+    ASSERT_EQ(r.status, 0) << r.err;
+    int dropped = 0;
+    expect_printout(s, dir, &dropped);
+    EXPECT_GE(dropped, 1);  // the case exercises the subset step
+  }
 }
 
 TEST(Marquent, BundledExampleFindsTheThreshold) {

@@ -176,6 +176,24 @@ TEST(Tarresid, ExponentialAr) {
     const Out o = run(x, tar::TAR_EXPAR, m, TieRule::upper, vec({0.5, 1.0, std::log(2.0)}), 3);
     EXPECT_DOUBLE_EQ(o.fitv(2), 1.0);
   }
+  // p = (NQP-1)/2 truncated: NQP = 4 gives p = 1 and gamma = PAR(4) (PAR(3)
+  // unused); with x(1) = 1 and gamma = ln 4 the fitted value at t = 2 is
+  // (0.5 + 1·exp(-ln 4))·1 = 0.75. NQP = 2 and NQP = 0 give p = 0: no lags,
+  // every fitted value 0.
+  {
+    const Out o = run(x, tar::TAR_EXPAR, m, TieRule::upper, vec({0.5, 1.0, 9.0, std::log(4.0)}), 4);
+    EXPECT_EQ(o.ierr, 0);
+    EXPECT_EQ(o.fitv(1), 1.0);
+    EXPECT_DOUBLE_EQ(o.fitv(2), 0.75);
+  }
+  for (int nqp : {2, 0}) {
+    SCOPED_TRACE(nqp);
+    const Out o = run(x, tar::TAR_EXPAR, m, TieRule::upper, vec({0.5, 1.0}), nqp);
+    EXPECT_EQ(o.ierr, 0);
+    EXPECT_EQ(o.fitv(1), 0.0);
+    EXPECT_EQ(o.fitv(2), 0.0);
+    EXPECT_EQ(o.ssr, 1.0 + 4.0);
+  }
   // Overflow: a fitted value above HUGE sets IERR = -1 and leaves FITV unset.
   {
     const Vec big = vec({1e20, 1.0});

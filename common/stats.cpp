@@ -26,6 +26,18 @@ double CROSSDEV(const double* X, double XBAR, const double* Y, double YBAR, int 
   return s;
 }
 
+TailMoments tail_moments(const Vec& y, int first, int last) {
+  double sum = 0.0, ssq = 0.0;
+  for (int t = first; t <= last; ++t) sum += y(t);
+  for (int t = first; t <= last; ++t) ssq += y(t) * y(t);
+  const double m = last - first + 1;
+  TailMoments r;
+  r.mean = sum / m;
+  r.var = ssq / m - r.mean * r.mean;
+  r.SSQL = m * r.var;
+  return r;
+}
+
 void ZCOR(const double* Y, int N, int M, Vec& RHO, Vec& GAM, double& YBAR, double& SD,
           int& IEXIT) {
   IEXIT = 0;

@@ -26,6 +26,15 @@ double CROSSDEV(const double* X, double XBAR, const double* Y, double YBAR, int 
 void ZCOR(const double* Y, int N, int M, Vec& RHO, Vec& GAM, double& YBAR, double& SD,
           int& IEXIT);
 
+// Moments of the tail y(first..last) of a series (first <= last): with
+// m = last - first + 1, mean = sum/m, var = sumsq/m - mean**2 (divisor m)
+// and SSQL = m*var; the sum and the sum of squares each added in index
+// order.
+struct TailMoments {
+  double mean = 0.0, var = 0.0, SSQL = 0.0;
+};
+TailMoments tail_moments(const Vec& y, int first, int last);
+
 // SORTRANK of X(1..N), N >= 1:
 //   S(1..N) the values in ascending order, equal values in increasing index
 //   order; RANK(i) the position of X(i) in S; PERM(k) the index in X of the

@@ -29,18 +29,6 @@ void build_refchrom(int NBIT, int MCHRO, common::IVec& REFCHROM) {
     REFCHROM(i) = PATTERN[(i - REFCHROM_BLOCKS_FIRST) % 5];
 }
 
-TailMoments tail_moments(const common::Vec& y, int first, int last) {
-  double sum = 0.0, ssq = 0.0;
-  for (int t = first; t <= last; ++t) sum += y(t);
-  for (int t = first; t <= last; ++t) ssq += y(t) * y(t);
-  const double m = last - first + 1;
-  TailMoments r;
-  r.mean = sum / m;
-  r.var = ssq / m - r.mean * r.mean;
-  r.SSQL = m * r.var;
-  return r;
-}
-
 void series_statistics(const common::Vec& Z, int NOB, int NAC, int NM, SeriesStats& s) {
   s.RHO.fill(0.0);
   s.GAM.fill(0.0);

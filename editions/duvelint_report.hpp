@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "common/stats.hpp"
 #include "editions/edition_control.hpp"
 
 namespace editions {
@@ -32,13 +33,9 @@ inline constexpr int REFCHROM_BLOCKS_LAST = 55;
 // not written.
 void build_refchrom(int NBIT, int MCHRO, common::IVec& REFCHROM);
 
-// Mean, variance and sum of squares about the mean of y(first..last), the
-// variance with divisor m = last - first + 1 (m >= 1):
-// mean = sum/m, var = sumsq/m - mean**2, SSQL = m*var.
-struct TailMoments {
-  double mean = 0.0, var = 0.0, SSQL = 0.0;
-};
-TailMoments tail_moments(const common::Vec& y, int first, int last);
+// Moments of Z(NM+1..NOB): the library's tail moments.
+using common::TailMoments;
+using common::tail_moments;
 
 // The statistics of records 8 to 11: ZCOR over Z(1..NOB) up to lag NAC
 // (status, mean, standard deviation, autocovariances and autocorrelations of

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "gasetarma/estimator_control.hpp"
 
 namespace editions {
 
@@ -25,58 +26,36 @@ inline constexpr int PRINT_UNIT = 6;
 // Which program reads the file: record 7 and the limits differ.
 enum class Edition { Cordavex, Duvelint };
 
-// Capacities of a program's tables (the limits its control values must keep).
+// Capacities of a program's tables (the limits its control values must keep):
+// those of record 1 and those of the estimator items.
 struct EditionCaps {
   int maxnob;    // NOB (for cordavex NOB + 500 values are simulated)
   int maxnac;    // NAC (0: NAC is only echoed, any value goes)
   int maxnk;     // NK: regimes of a fit
   int maxndyp;   // NDYP
-  int maxord;    // NP, NQ: lags per regime list
-  int maxlag;    // NPLAG, NQLAG
-  int maxpar;    // coefficients per regression: 1 + NP + NQ and IARMAX + 1
-  int maxnx;     // NX = NP + NQ + IARMAX + 1
-  int maxnbit;   // NBIT = NBIT1 + NBIT2
-  int maxchro;   // MCHRO
+  // NP, NQ; NPLAG, NQLAG; coefficients per regression (1 + NP + NQ and
+  // IARMAX + 1); NX; NBIT; MCHRO; NL. P1 = 0 is allowed: the mask mutation
+  // of these editions does not divide by it.
+  gasetarma::EstimatorLimits est;
 };
 
 // cordavex: the tables of the GA SETARMA study (5 cells of each kind,
 // orders 3, lags 7, 13 coefficients).
-inline constexpr EditionCaps CORDAVEX_CAPS{5000, 0, 5, 5, 3, 7, 13, 14, 6, 5615};
+inline constexpr EditionCaps CORDAVEX_CAPS{5000, 0, 5, 5, {3, 7, 13, 14, 6, 5615, 100, true, "NP + NQ"}};
 // duvelint: one series of up to 5500 values, 10 regimes, 31 lags per list,
 // 61 coefficients per regression, 9 bits of delay field; its delays and lags
 // are bounded by their fields (2**NBIT - 1, 2**NBIT2 - 1).
-inline constexpr EditionCaps DUVELINT_CAPS{5500, 35, 10, 511, 31, 255, 61, 62, 9, 7089};
+inline constexpr EditionCaps DUVELINT_CAPS{5500, 35, 10, 511, {31, 255, 61, 62, 9, 7089, 100, true, "NP + NQ"}};
 
-struct EditionControl {
-  // record 1
-  int NOB = 0, NAC = 0, MSPAN = 0, NK = 0, NDYP = 0, ICRI = 0;
-  // record 2
-  int NBIT1 = 0, NBIT2 = 0;
-  // record 3
-  int IARMIN = 0, IARMAX = 0, NP = 0, NPLAG = 0, NQ = 0, NQLAG = 0;
-  // record 4
-  int NL = 0;
-  double P2 = 0.0, P1 = 0.0;
-  int MAXIT = 0;
-  double XETA = 0.0;
-  // record 5
-  int NSTAG = 0;
-  double P2ALT = 0.0, P1ALT = 0.0;
-  // record 6
-  int IX = 0, IY = 0, IZ = 0;
+// Records 1 to 6 and the derived sizes are the estimator items
+// (gasetarma::EstimatorControl).
+struct EditionControl : gasetarma::EstimatorControl {
   // record 7
   int nrepl = 0;         // cordavex
   std::string series;    // duvelint: 72 columns, trailing blanks kept
   // record 8
   std::string printout;  // 72 columns, trailing blanks kept
 
-  // derived
-  int NBIT = 0;   // NBIT1 + NBIT2
-  int NX = 0;     // NP + NQ + IARMAX + 1
-  int NM = 0;     // max(NPLAG, NQLAG) + IARMAX + 1
-  int MCHRO = 0;  // (NBIT2*(NP+NQ) + 2*NBIT1)*NK + NOB - 2*MSPAN + NBIT
-
-  std::string file;       // name of the control file
   common::IVec line{8};   // last line of each record, for the messages
   std::string at7, at8;   // "line N of FILE" of records 7 and 8 (file names)
 };

@@ -44,6 +44,7 @@
 #include "common/meanse.hpp"
 #include "common/residual_tests.hpp"
 #include "common/random.hpp"
+#include "gasetarma/estimator_control.hpp"
 #include "gasetarma/fitness.hpp"
 #include "gasetarma/operators.hpp"
 #include "gasetarma/prudek.hpp"
@@ -80,12 +81,6 @@ enum class DfRule {
   Lag,       // Q: LAGQ(m); QQ: NAC
 };
 
-// The largest delay the control file may ask for (besides 2**NBIT - 1).
-enum class DelayLimit {
-  NmMinus1,  // NDYP <= NM - 1
-  Nplag,     // NDYP <= NPLAG
-};
-
 struct StudyOptions {
   const char* control_file = "brevolin.txt";
   const char* banner = nullptr;  // format text of the header's first record(s); none
@@ -104,27 +99,16 @@ inline constexpr StudyOptions BREVOLIN_STUDY{};
 [[noreturn]] void run_study(const StudyOptions& opt);
 
 // ------------------------------------------------------------ control file
-// The records of "brevolin.txt" with the values derived from them.
-struct StudyControl {
-  // record 1
-  int NOB = 0, NAC = 0, MSPAN = 0, NK = 0, NDYP = 0, ICRI = 0, KIR = 0;
+// The records of "brevolin.txt" with the values derived from them: the
+// estimator items (record 1 but KIR, records 4 to 8, NBIT, NX, NM, MCHRO)
+// and the study's own.
+struct StudyControl : EstimatorControl {
+  // record 1: NOB NAC MSPAN NK NDYP ICRI, then
+  int KIR = 0;
   // records 2, 3
   int NHHQ = 0;
   common::IVec LAGQ{MAXNHHQ};
-  // record 4
-  int NBIT1 = 0, NBIT2 = 0;
-  // record 5
-  int IARMIN = 0, IARMAX = 0, NP = 0, NPLAG = 0, NQ = 0, NQLAG = 0;
-  // record 6
-  int NL = 0;
-  double P2 = 0.0, P1 = 0.0;
-  int MAXIT = 0;
-  double XETA = 0.0;
-  // record 7
-  int NSTAG = 0;
-  double P2ALT = 0.0, P1ALT = 0.0;
-  // record 8 (seeds of SEED3)
-  int IX = 0, IY = 0, IZ = 0;
+  // records 4 to 8: the estimator records (seeds of SEED3 in record 8)
   // record 9, 10
   int NREPL = 0;
   double ALPHA = 0.0;
@@ -141,14 +125,8 @@ struct StudyControl {
   common::IVec NAR{MAXREG}, NMA{MAXREG};
   common::Array1<common::IVec> ARLAG{MAXREG}, MALAG{MAXREG};
 
-  // derived
-  int NBIT = 0;   // NBIT1 + NBIT2, width of the delay field
-  int NX = 0;     // NQ + NP + IARMAX + 1
-  int NM = 0;     // max(NPLAG, NQLAG) + IARMAX + 1: start-up values of a series
-  int MCHRO = 0;  // chromosome capacity
-
-  // where each record was read, for the messages about bad values
-  std::string file;                      // name of the control file
+  // where each record was read, for the messages about bad values (the
+  // control file's name is `file`)
   common::IVec line{17};                 // last line of records 1..17
   common::IVec linePHI{MAXREG}, lineTHETA{MAXREG};
   common::IVec lineNAR{MAXREG}, lineARLAG{MAXREG}, lineNMA{MAXREG}, lineMALAG{MAXREG};

@@ -1,7 +1,5 @@
 // The control file "brevolin.txt": reading record by record and the checks
 // of every value against the study's capacities.
-#include <algorithm>
-#include <climits>
 #include <string>
 
 #include "common/control.hpp"
@@ -30,7 +28,9 @@ void check_count(const StudyControl& c, int line, const std::string& record, con
   ck.raise();
 }
 
-long long clamp_int(long long v) { return std::clamp<long long>(v, INT_MIN, INT_MAX); }
+// brevolin's and pelunora's capacities for the estimator items.
+constexpr EstimatorLimits STUDY_LIMITS{MAXORD, MAXLAG, MAXCOEF, MAXNX, MAXNBIT, MAXCHRO, GA_POPULATION_CAPACITY,
+                                       false, "NQ + NP"};
 
 }  // namespace
 
@@ -47,16 +47,7 @@ void read_control(const std::string& name, StudyControl& c) {
   check_count(c, c.line(2), "2", "NHHQ", c.NHHQ, 0, MAXNHHQ);
   READ(u, {range(c.LAGQ, 1, c.NHHQ)});
   c.line(3) = common::channel_line(u);
-  READ(u, {c.NBIT1, c.NBIT2});
-  c.line(4) = common::channel_line(u);
-  READ(u, {c.IARMIN, c.IARMAX, c.NP, c.NPLAG, c.NQ, c.NQLAG});
-  c.line(5) = common::channel_line(u);
-  READ(u, {c.NL, c.P2, c.P1, c.MAXIT, c.XETA});
-  c.line(6) = common::channel_line(u);
-  READ(u, {c.NSTAG, c.P2ALT, c.P1ALT});
-  c.line(7) = common::channel_line(u);
-  READ(u, {c.IX, c.IY, c.IZ});
-  c.line(8) = common::channel_line(u);
+  read_estimator_records(u, c, c.line, 4);
   READ(u, {c.NREPL});
   c.line(9) = common::channel_line(u);
   READ(u, {c.ALPHA});
@@ -103,16 +94,7 @@ void read_control(const std::string& name, StudyControl& c) {
   }
   common::CLOSE(u);
 
-  // Derived sizes, in 64 bits so that wild values cannot overflow before
-  // they are checked.
-  const long long nbit = static_cast<long long>(c.NBIT1) + c.NBIT2;
-  c.NBIT = static_cast<int>(clamp_int(nbit));
-  c.NX = static_cast<int>(clamp_int(static_cast<long long>(c.NQ) + c.NP + c.IARMAX + 1));
-  c.NM = static_cast<int>(clamp_int(static_cast<long long>(std::max(c.NPLAG, c.NQLAG)) + c.IARMAX + 1));
-  const long long mchro =
-      (static_cast<long long>(c.NBIT2) * (static_cast<long long>(c.NQ) + c.NP) + 2LL * c.NBIT1) * c.NK + c.NOB +
-      c.NBIT2 + c.NBIT1 - 2LL * c.MSPAN;
-  c.MCHRO = static_cast<int>(clamp_int(mchro));
+  derive_estimator_sizes(c);
 }
 
 std::string control_error(const StudyControl& c, const StudyOptions& opt) {
@@ -132,77 +114,18 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
     if (c.LAGQ(m) < 0 || c.LAGQ(m) > c.NAC)
       rec(3).fail("LAGQ(" + std::to_string(m) + ")", c.LAGQ(m),
              "0 <= LAGQ <= NAC = " + std::to_string(c.NAC));
-  // record 4
-  rec(4).min("NBIT1", c.NBIT1, 1);
-  rec(4).min("NBIT2", c.NBIT2, 1);
-  if (!p.found() && c.NBIT > MAXNBIT)
-    rec(4).fail("NBIT2", c.NBIT2, "NBIT = NBIT1 + NBIT2 <= " + std::to_string(MAXNBIT));
-  // record 5
-  rec(5).min("IARMIN", c.IARMIN, 0);
-  rec(5).range("IARMAX", c.IARMAX, 0, MAXIAR);
-  if (!p.found() && c.IARMIN > c.IARMAX)
-    rec(5).fail("IARMIN", c.IARMIN, "IARMIN <= IARMAX = " + std::to_string(c.IARMAX));
-  rec(5).range("NP", c.NP, 0, MAXORD);
-  rec(5).range("NPLAG", c.NPLAG, 0, MAXLAG);
-  rec(5).range("NQ", c.NQ, 0, MAXORD);
-  rec(5).range("NQLAG", c.NQLAG, 0, MAXLAG);
-  if (!p.found()) {
-    // Agreement of the chromosome fields: 2**NBIT1 - 1 = NP = NQ <= NPLAG =
-    // NQLAG = 2**NBIT2 - 1 (NBIT1, NBIT2 are at most 5 here).
-    const int cmax = (1 << c.NBIT1) - 1, lmax = (1 << c.NBIT2) - 1;
-    const std::string agree = "2**NBIT1 - 1 = NP = NQ <= NPLAG = NQLAG = 2**NBIT2 - 1 (NBIT1 = " +
-                              std::to_string(c.NBIT1) + ", NBIT2 = " + std::to_string(c.NBIT2) + ")";
-    if (c.NP != cmax) rec(5).fail("NP", c.NP, agree);
-    if (c.NQ != cmax) rec(5).fail("NQ", c.NQ, agree);
-    if (c.NPLAG != lmax) rec(5).fail("NPLAG", c.NPLAG, agree);
-    if (c.NQLAG != lmax) rec(5).fail("NQLAG", c.NQLAG, agree);
-    if (c.NP > c.NPLAG) rec(5).fail("NP", c.NP, agree);
-  }
-  if (!p.found() && c.NX > MAXNX)
-    rec(5).fail("IARMAX", c.IARMAX, "NX = NQ + NP + IARMAX + 1 <= " + std::to_string(MAXNX));
-  // record 6
-  rec(6).range("NL", c.NL, 1, GA_POPULATION_CAPACITY);
-  if (!(c.P2 >= 0.0 && c.P2 <= 1.0)) rec(6).fail("P2", c.P2, "0 <= P2 <= 1");
-  if (!(c.P1 > 0.0)) rec(6).fail("P1", c.P1, "P1 > 0");
-  rec(6).min("MAXIT", c.MAXIT, 0);
-  // Below 1E-300, NAIC/XETA overflows for criteria of ordinary size.
-  if (!(c.XETA >= 1e-300)) rec(6).fail("XETA", c.XETA, "XETA >= 1E-300 (NAIC/XETA must stay finite)");
-  // record 7
-  rec(7).min("NSTAG", c.NSTAG, 0);
-  if (!(c.P2ALT >= 0.0 && c.P2ALT <= 1.0)) rec(7).fail("P2ALT", c.P2ALT, "0 <= P2ALT <= 1");
-  if (!(c.P1ALT > 0.0)) rec(7).fail("P1ALT", c.P1ALT, "P1ALT > 0");
-  // record 8: the range of the published generator
-  rec(8).range("IX", c.IX, common::SEED3_MIN, common::SEED3_MAX);
-  rec(8).range("IY", c.IY, common::SEED3_MIN, common::SEED3_MAX);
-  rec(8).range("IZ", c.IZ, common::SEED3_MIN, common::SEED3_MAX);
+  // records 4 to 8
+  check_estimator_records(p, c, c.line, 4, STUDY_LIMITS);
   // records 9, 10
   rec(9).min("NREPL", c.NREPL, 0);
   if (!(c.ALPHA > 0.0 && c.ALPHA < 1.0)) rec(10).fail("alpha", c.ALPHA, "0 < alpha < 1");
   if (p.found()) return p.message();
 
   // Conditions between records, now that each value is inside its range.
-  const int regmin = std::max(c.IARMAX, c.NP + c.NQ) + 4;
-  if (c.MSPAN < regmin)
-    rec(1).fail("MSPAN", c.MSPAN,
-           "MSPAN >= max(IARMAX, NP + NQ) + 4 = " + std::to_string(regmin) + " (rows of every regime regression)");
-  const long long nob = c.NOB, mspan = c.MSPAN;
-  if (nob - 2 * mspan < 1)
-    rec(1).fail("NOB", c.NOB,
-           "NOB >= 2*MSPAN + 1 = " + std::to_string(2 * mspan + 1) + " (threshold mask)");
-  if (nob - c.NM < mspan)
-    rec(1).fail("NOB", c.NOB,
-           "NOB >= NM + MSPAN = " + std::to_string(c.NM + mspan) + " (a one-regime model must have MSPAN rows)");
+  check_estimator_rows(p, c, c.line(1));
   if (c.NAC >= c.NOB)
     rec(1).fail("NAC", c.NAC, "NAC <= NOB - 1 = " + std::to_string(c.NOB - 1));
-  if (opt.delay_limit == DelayLimit::NmMinus1 && c.NDYP > c.NM - 1)
-    rec(1).fail("NDYP", c.NDYP, "NDYP <= NM - 1 = " + std::to_string(c.NM - 1));
-  if (opt.delay_limit == DelayLimit::Nplag && c.NDYP > c.NPLAG)
-    rec(1).fail("NDYP", c.NDYP, "NDYP <= NPLAG = " + std::to_string(c.NPLAG));
-  if (c.NDYP > (1 << c.NBIT) - 1)
-    rec(1).fail("NDYP", c.NDYP,
-           "NDYP <= 2**NBIT - 1 = " + std::to_string((1 << c.NBIT) - 1) + " (delay field)");
-  if (c.MCHRO > MAXCHRO)
-    rec(1).fail("NOB", c.NOB, "MCHRO = " + std::to_string(c.MCHRO) + " <= " + std::to_string(MAXCHRO));
+  check_estimator_delay(p, c, c.line(1), STUDY_LIMITS, opt.delay_limit);
   if (c.NPI > c.NM) rec(16).fail("NPI", c.NPI, "NPI <= NM = " + std::to_string(c.NM));
   if (c.ND90 < 1 || c.ND90 > c.NM)
     rec(16).fail("ND90", c.ND90, "1 <= ND90 <= NM = " + std::to_string(c.NM));

@@ -58,12 +58,7 @@ double simulate_series(const StudyControl& c, common::SEED2& seed, Vec& e, Vec& 
     x(t) = v;
   }
   for (int t = 1; t <= c.NOB; ++t) y(t) = x(t + NBURN);
-  double sum = 0.0, ssq = 0.0;
-  for (int t = c.NM + 1; t <= c.NOB; ++t) sum += y(t);
-  for (int t = c.NM + 1; t <= c.NOB; ++t) ssq += y(t) * y(t);
-  const double n = c.NOB - c.NM;
-  const double m = sum / n;
-  return ssq / n - m * m;
+  return common::tail_moments(y, c.NM + 1, c.NOB).var;
 }
 
 void refit_criteria(ReplicationStats& r) {

@@ -53,10 +53,7 @@ void write_header(const StudyControl& c, const TrueModel& t, const StudyOptions&
         {c.NOB, c.NAC, c.MSPAN, c.NBIT, c.NBIT1, c.NBIT2, c.NK, c.ICRI, c.KIR});
   WRITE(u, "(' ','Lag for Q computation NHHQ ',I5)", {c.NHHQ});
   WRITE(u, "(' ',10I5)", {out_range(c.LAGQ, 1, c.NHHQ)});
-  WRITE(u, "(' ','NL,P2,P1,MAXIT,XETA,IX,IY,IZ= ',/,' ',I5,F7.2,F7.3,I10,D12.4,3I12)",
-        {c.NL, c.P2, c.P1, c.MAXIT, c.XETA, c.IX, c.IY, c.IZ});
-  WRITE(u, "(' ','NP,NQ,NPLAG,NQLAG,NX,MCHRO,NM,NDYP= ',/,' ',8I5)",
-        {c.NP, c.NQ, c.NPLAG, c.NQLAG, c.NX, c.MCHRO, c.NM, c.NDYP});
+  write_estimator_header(u, c);
   WRITE(u, "(' ','livello di significat. dei test alpha = ',F10.4)", {c.ALPHA});
   WRITE(u, "(' ','p-value-d2 per reg. ',2D14.5)", {out_range(t.PCTL, 1, c.NHK)});
   WRITE(u, "(' ','data printout file')");

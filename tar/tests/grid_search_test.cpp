@@ -212,6 +212,43 @@ TEST(GridSearch, BoundsTiesAndDroppedCandidates) {
   }
 }
 
+TEST(GridSearch, ARegimeFittedExactlyDropsItsCandidate) {
+  // No intercept, NP = 1. x(1) = -4 is the only threshold-variable value
+  // at or below -1 and its row has y = x(2) = 3: b = 3·(-4)/16 = -0.75 and
+  // the residual 3 - 3 = 0 exactly, so SSR = 0 (no logarithm). The grid
+  // MEAN = 2, SD = 3, ISEVEN = 2, CHC = 1 gives r = -1 (that regime) and
+  // r = 0.5: the first is dropped, the second wins.
+  std::vector<double> v = {-4.0, 3.0};
+  common::SEED3 s{3, 5, 7};
+  for (int i = 0; i < 38; ++i) v.push_back(1.8 * common::RANDCOMB3(s) - 0.9);
+  const Vec x = vec(v);
+  const int n = x.size();
+  const Vec srt = sorted(x);
+  for (Kernel k : {Kernel::reference, Kernel::fast}) {
+    SCOPED_TRACE(k == Kernel::fast ? "fast" : "reference");
+    SearchOptions o;
+    o.ISEVEN = 2;
+    o.CHC = 1.0;
+    o.kernel = k;
+    SearchWork w(n, 1, 0);
+    TarModel m = search_model(x, 1, 1, 1, 1, 0);
+    SearchResult out;
+    tar::grid_search(x, n, 2.0, 3.0, srt, o, m, w, out);
+    ASSERT_TRUE(out.found);
+    EXPECT_EQ(out.candidate, 2);
+    EXPECT_EQ(m.THR(2), 0.5);
+    EXPECT_TRUE(std::isfinite(out.BEST));
+    // Only the exact candidate: nothing is accepted.
+    o.ISEVEN = 1;
+    o.CHC = 1.0;  // r = MEAN - SD = -1
+    m = search_model(x, 1, 1, 1, 1, 0);
+    SearchResult none;
+    tar::grid_search(x, n, 2.0, 3.0, srt, o, m, w, none);
+    EXPECT_FALSE(none.found);
+    EXPECT_EQ(m.THR(2), 12345.0);
+  }
+}
+
 // Random series and every option: the kernels agree bit for bit.
 TEST(GridSearch, KernelsGiveIdenticalBits) {
   struct Case {

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "common/cell_tally.hpp"
 #include "common/lag_tally.hpp"
 #include "common/meanse.hpp"
 #include "common/random.hpp"
@@ -161,10 +162,7 @@ struct CellTally {
   // standard errors of the coefficients, beside AR's sums: (p)(j, L)
   common::Array1<common::Array2<common::MeanSe>> SE{MAXLAG};
   common::MeanSe OBSVAR, RESVAR, NAIC;
-  common::Array1<common::MeanSe> Q{MAXNHHQ};
-  common::Vec QREJ{MAXNHHQ, 0.0};
-  common::MeanSe QQ;
-  double QQREJ = 0.0;
+  common::PortmanteauTally PT{MAXNHHQ};  // Q and QQ with their rejections
   CellTally();
 };
 

@@ -74,17 +74,8 @@ void write_cell(const StudyOptions& o, const StudyControl& c, const CellTally& T
         T.AR.write_values(u, j, c.NHP, c.NHP, "(' ','lag ',I5,' occurs ',F5.0,' SE: mean,se ',2F12.4)", T.SE);
       }
     }
-    const common::MeanSePair obs = T.OBSVAR.pair(n), res = T.RESVAR.pair(n), naic = T.NAIC.pair(n);
-    WRITE(u, "(' ','observation variance (mean,se)',2F14.4)", {obs.mean, obs.se});
-    WRITE(u, "(' ','residual variance (mean,se)',2F14.4)", {res.mean, res.se});
-    WRITE(u, "(' ','             NAIC (mean,se)',2F14.4)", {naic.mean, naic.se});
-    for (int q = 1; q <= c.NHHQ; ++q) {
-      const common::MeanSePair qp = T.Q(q).pair(n);
-      WRITE(u, "(' ','Lag ',I5,5X,'Q (m,se)',2F14.4,5X,'rejects ',F5.0,' times')",
-            {c.LAGQ(q), qp.mean, qp.se, T.QREJ(q)});
-    }
-    const common::MeanSePair qq = T.QQ.pair(n);
-    WRITE(u, "(' ','Test QQ (mean,se)',2F14.4,5X,'rejects ',F5.0,' times')", {qq.mean, qq.se, T.QQREJ});
+    common::write_variance_lines(u, n, T.OBSVAR, T.RESVAR, T.NAIC);
+    T.PT.write(u, n, c.NHHQ, c.LAGQ);
   }
   WRITE(u, "(' ','/')");
 }

@@ -44,12 +44,7 @@ void tally_replication(const StudyOptions& o, const StudyControl& c, const Serie
   T.OBSVAR.add(s.var);
   T.RESVAR.add(sel.RESVAR);
   T.NAIC.add(f.NAIC);
-  for (int q = 1; q <= c.NHHQ; ++q) {
-    T.Q(q).add(r.Q(q));
-    T.QREJ(q) += r.IJQ(q);
-  }
-  T.QQ.add(r.QQ);
-  T.QQREJ += r.IJQQ;
+  T.PT.add(c.NHHQ, r.Q, r.IJQ, r.QQ, r.IJQQ);
 
   if (d == c.ND90 && k == c.NREG90) {
     common::write_result_record(QVAL_UNIT, r.Q, 1, c.NHHQ);

@@ -36,6 +36,10 @@ void reject(int unit, std::string_view record, std::string_view item, long long 
   reject_control(channel_name(unit), channel_line(unit), record, item, control_value(value), limit);
 }
 
+void reject_real(int unit, std::string_view record, std::string_view item, double value, std::string_view limit) {
+  reject_control(channel_name(unit), channel_line(unit), record, item, control_value(value), limit);
+}
+
 void check_range(int unit, std::string_view record, std::string_view item, long long value, long long lo,
                  long long hi) {
   if (value < lo || value > hi) reject(unit, record, item, value, range_limit(item, lo, hi));

@@ -54,6 +54,9 @@ std::string control_message(std::string_view file, int line, std::string_view re
 [[noreturn]] inline void reject(int unit, std::string_view item, long long value, std::string_view limit) {
   reject(unit, "", item, value, limit);
 }
+// The same for a real value (shown as control_value(double) shows it).
+[[noreturn]] void reject_real(int unit, std::string_view record, std::string_view item, double value,
+                              std::string_view limit);
 // lo <= value <= hi, else the report with range_limit(item, lo, hi).
 void check_range(int unit, std::string_view record, std::string_view item, long long value, long long lo,
                  long long hi);

@@ -14,15 +14,26 @@ void LagTable::size(int maxreg, int maxord, int maxlag) {
   }
 }
 
-void LagTable::write(int unit, int i, int maxord, int maxlag, const char* orderfmt) const {
+void LagTable::write(int unit, int i, int maxord, int maxlag, const char* orderfmt, const char* lagfmt) const {
+  write_lines(unit, i, maxord, maxlag, orderfmt, lagfmt, LAG);
+}
+
+void LagTable::write_values(int unit, int i, int maxord, int maxlag, const char* lagfmt,
+                            const Array1<Array2<MeanSe>>& values) const {
+  write_lines(unit, i, maxord, maxlag, nullptr, lagfmt, values);
+}
+
+// No order lines when orderfmt is null.
+void LagTable::write_lines(int unit, int i, int maxord, int maxlag, const char* orderfmt, const char* lagfmt,
+                           const Array1<Array2<MeanSe>>& values) const {
   for (int p = 1; p <= maxord; ++p) {
     if (!(ORD(i, p) > 0.0)) continue;
-    WRITE(unit, orderfmt, {p, ORD(i, p)});
+    if (orderfmt != nullptr) WRITE(unit, orderfmt, {p, ORD(i, p)});
     for (int lag = 1; lag <= maxlag; ++lag) {
       const double n = CNT(p)(i, lag);
       if (!(n > 0.0)) continue;
-      const MeanSePair ms = LAG(p)(i, lag).pair(n);
-      WRITE(unit, "(' ','lag ',I5,'occurs ',F5.0,'mean,se ',2F12.4)", {lag, n, ms.mean, ms.se});
+      const MeanSePair ms = values(p)(i, lag).pair(n);
+      WRITE(unit, lagfmt, {lag, n, ms.mean, ms.se});
     }
   }
 }

@@ -29,9 +29,20 @@ struct LagTable {
   }
   // Summary lines of regime i: for each order p = 1..maxord that occurred,
   // `orderfmt` with p and its count, then for each lag 1..maxlag that
-  // occurred "(' ','lag ',I5,'occurs ',F5.0,'mean,se ',2F12.4)" with the
-  // lag, its count and the mean-se pair of its coefficient over that count.
-  void write(int unit, int i, int maxord, int maxlag, const char* orderfmt) const;
+  // occurred `lagfmt` (LAG_LINE unless given) with the lag, its count and the
+  // mean-se pair of its coefficient over that count.
+  void write(int unit, int i, int maxord, int maxlag, const char* orderfmt, const char* lagfmt = LAG_LINE) const;
+  // The same lag lines, without the order lines, of other sums `values`
+  // (order)(regime, lag) kept beside the coefficients' (their standard
+  // errors, say): each over the lag's count.
+  void write_values(int unit, int i, int maxord, int maxlag, const char* lagfmt,
+                    const Array1<Array2<MeanSe>>& values) const;
+
+  static constexpr const char* LAG_LINE = "(' ','lag ',I5,'occurs ',F5.0,'mean,se ',2F12.4)";
+
+ private:
+  void write_lines(int unit, int i, int maxord, int maxlag, const char* orderfmt, const char* lagfmt,
+                   const Array1<Array2<MeanSe>>& values) const;
 };
 
 // The AR and MA tables of regimes 1..K of a refit: orders nxxp(i), nxxq(i);

@@ -25,6 +25,10 @@ inline int regime(double z, const Vec& R, int K) {
   return j;
 }
 
+// Lower rule, membership of the regime between lo = R(j-1) (-HUGE for the
+// first) and hi = R(j) (HUGE for the last): lo < z <= hi.
+inline bool in_regime(double z, double lo, double hi) { return lo < z && z <= hi; }
+
 // Upper rule: 1 when z < R(1), j when R(j-1) <= z < R(j), K when z >= R(K-1).
 inline int regime_upper(double z, const Vec& R, int K) {
   int j = 1;

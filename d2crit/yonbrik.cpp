@@ -34,8 +34,7 @@ void YONBRIK() {
   // meaningless (negative for ALPHA >= 1).
   if (!(ALPHA > 0.0 && ALPHA < 1.0)) {
     const std::string record = std::to_string(2 + (p > 0) + (q > 0));
-    common::reject_control(common::channel_name(5), common::channel_line(5), record, "ALPHA",
-                           common::control_value(ALPHA), "0 < ALPHA < 1");
+    common::reject_real(5, record, "ALPHA", ALPHA, "0 < ALPHA < 1");
   }
   const std::string printout = common::READ_FIELD(5, 70);
   common::RunFiles files;

@@ -40,20 +40,16 @@ std::string edition_control_error(const EditionControl& c, Edition ed) {
   // Values of record `r` are checked next.
   auto rec = [&](int r) -> common::ControlChecks& { return p.at(c.line(r), std::to_string(r)); };
   // record 1
-  rec(1).range("NOB", c.NOB, 1, cap.maxnob);
-  if (cap.maxnac > 0) rec(1).range("NAC", c.NAC, 0, cap.maxnac);
-  rec(1).min("MSPAN", c.MSPAN, 1);
-  rec(1).range("NK", c.NK, 1, cap.maxnk);
-  rec(1).range("NDYP", c.NDYP, 1, cap.maxndyp);
+  gasetarma::check_estimator_first_record(p, c, c.line(1), cap);
   // records 2 to 6
-  gasetarma::check_estimator_records(p, c, c.line, 2, cap.est);
+  gasetarma::check_estimator_records(p, c, c.line, 2, cap);
   // record 7: every summary line of cordavex divides by nrepl
   if (ed == Edition::Cordavex) rec(7).min("nrepl", c.nrepl, 1);
   if (p.found()) return p.message();
 
   // Conditions between records, now that each value is inside its range.
   gasetarma::check_estimator_rows(p, c, c.line(1));
-  gasetarma::check_estimator_delay(p, c, c.line(1), cap.est, gasetarma::DelayLimit::NmMinus1);
+  gasetarma::check_estimator_delay(p, c, c.line(1), cap, gasetarma::DelayLimit::NmMinus1);
   return p.message();
 }
 

@@ -26,26 +26,19 @@ inline constexpr int PRINT_UNIT = 6;
 // Which program reads the file: record 7 and the limits differ.
 enum class Edition { Cordavex, Duvelint };
 
-// Capacities of a program's tables (the limits its control values must keep):
-// those of record 1 and those of the estimator items.
-struct EditionCaps {
-  int maxnob;    // NOB (for cordavex NOB + 500 values are simulated)
-  int maxnac;    // NAC (0: NAC is only echoed, any value goes)
-  int maxnk;     // NK: regimes of a fit
-  int maxndyp;   // NDYP
-  // NP, NQ; NPLAG, NQLAG; coefficients per regression (1 + NP + NQ and
-  // IARMAX + 1); NX; NBIT; MCHRO; NL. P1 = 0 is allowed: the mask mutation
-  // of these editions does not divide by it.
-  gasetarma::EstimatorLimits est;
-};
+// Capacities of a program's tables (the limits its control values must
+// keep): NOB, NAC, NK, NDYP; NP, NQ; NPLAG, NQLAG; coefficients per
+// regression (1 + NP + NQ and IARMAX + 1); NX; NBIT; MCHRO; NL. P1 = 0 is
+// allowed: the mask mutation of these editions does not divide by it.
+using EditionCaps = gasetarma::EstimatorLimits;
 
-// cordavex: the tables of the GA SETARMA study (5 cells of each kind,
-// orders 3, lags 7, 13 coefficients).
-inline constexpr EditionCaps CORDAVEX_CAPS{5000, 0, 5, 5, {3, 7, 13, 14, 6, 5615, 100, true, "NP + NQ"}};
+// cordavex: the tables of the GA SETARMA study (NOB + 500 values simulated,
+// NAC only echoed, 5 cells of each kind, orders 3, lags 7, 13 coefficients).
+inline constexpr EditionCaps CORDAVEX_CAPS{5000, 0, 5, 5, 3, 7, 13, 14, 6, 5615, 100, true, "NP + NQ"};
 // duvelint: one series of up to 5500 values, 10 regimes, 31 lags per list,
 // 61 coefficients per regression, 9 bits of delay field; its delays and lags
 // are bounded by their fields (2**NBIT - 1, 2**NBIT2 - 1).
-inline constexpr EditionCaps DUVELINT_CAPS{5500, 35, 10, 511, {31, 255, 61, 62, 9, 7089, 100, true, "NP + NQ"}};
+inline constexpr EditionCaps DUVELINT_CAPS{5500, 35, 10, 511, 31, 255, 61, 62, 9, 7089, 100, true, "NP + NQ"};
 
 // Records 1 to 6 and the derived sizes are the estimator items
 // (gasetarma::EstimatorControl).

@@ -2,6 +2,7 @@
 #include "gasetarma/decoder.hpp"
 
 #include "common/numeric.hpp"
+#include "common/regime.hpp"
 #include "gasetarma/chromosome.hpp"
 
 namespace gasetarma {
@@ -58,7 +59,7 @@ void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls&
     int n = 0;
     for (int t = tfirst; t <= N; ++t) {
       const double z = Y(t - ND);
-      if (lo < z && z <= hi) ++n;
+      if (common::in_regime(z, lo, hi)) ++n;
     }
     if (n < C.MSPAN) {
       IEXIT = -4;

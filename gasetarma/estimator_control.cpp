@@ -49,6 +49,16 @@ void derive_estimator_sizes(EstimatorControl& c) {
   c.MCHRO = clamp_int(chromosome_capacity(L));
 }
 
+void check_estimator_first_record(common::ControlChecks& p, const EstimatorControl& c, int line1,
+                                  const EstimatorLimits& lim) {
+  p.at(line1, "1");
+  p.range("NOB", c.NOB, 1, lim.maxnob);
+  if (lim.maxnac > 0) p.range("NAC", c.NAC, 0, lim.maxnac);
+  p.min("MSPAN", c.MSPAN, 1);
+  p.range("NK", c.NK, 1, lim.maxnk);
+  p.range("NDYP", c.NDYP, 1, lim.maxndyp);
+}
+
 void check_estimator_records(common::ControlChecks& p, const EstimatorControl& c, const common::IVec& line,
                              int first, const EstimatorLimits& lim) {
   // Values of the r-th estimator record (0..4) are checked next.

@@ -57,6 +57,10 @@ void derive_estimator_sizes(EstimatorControl& c);
 
 // A program's capacities for the estimator items.
 struct EstimatorLimits {
+  int maxnob;    // NOB
+  int maxnac;    // NAC (0: NAC is only echoed, any value goes)
+  int maxnk;     // NK: regimes of a fit
+  int maxndyp;   // NDYP
   int maxord;    // NP, NQ: lags per regime list
   int maxlag;    // NPLAG, NQLAG
   int maxpar;    // coefficients per regression: 1 + NP + NQ and IARMAX + 1
@@ -70,6 +74,11 @@ struct EstimatorLimits {
   // NX's sum as the program's messages write it ("NP + NQ" or "NQ + NP").
   const char* nx_sum;
 };
+
+// Checks NOB NAC MSPAN NK NDYP of the first record (at line `line1`)
+// against the limits; the first failure is kept in `p`.
+void check_estimator_first_record(common::ControlChecks& p, const EstimatorControl& c, int line1,
+                                  const EstimatorLimits& lim);
 
 // Checks the items of the five records against the limits, each at its line
 // and record number (first .. first + 4). The first failure is kept in `p`.

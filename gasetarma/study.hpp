@@ -40,6 +40,7 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "common/cell_tally.hpp"
 #include "common/lag_tally.hpp"
 #include "common/meanse.hpp"
 #include "common/residual_tests.hpp"
@@ -268,10 +269,9 @@ struct CellTally {
   common::Array2<MeanSe> PI{MAXREG, MAXCOEF};
   common::Vec D2TEST{4};  // counts 11, 10, 01, 00
   MeanSe OBSVAR, RESVAR, NAIC, BIC, AICC, KMAX;
-  common::Array1<MeanSe> Q{MAXNHHQ};
-  common::Vec QREJ{MAXNHHQ};
-  MeanSe QQ, F;
-  double QQREJ = 0, FREJ = 0;
+  common::PortmanteauTally PT{MAXNHHQ};  // Q and QQ with their rejections
+  MeanSe F;
+  double FREJ = 0;
   double ITSUM = 0;
 };
 

@@ -29,7 +29,7 @@ void check_count(const StudyControl& c, int line, const std::string& record, con
 }
 
 // brevolin's and pelunora's capacities for the estimator items.
-constexpr EstimatorLimits STUDY_LIMITS{MAXORD, MAXLAG, MAXCOEF, MAXNX, MAXNBIT, MAXCHRO, GA_POPULATION_CAPACITY,
+constexpr EstimatorLimits STUDY_LIMITS{MAXSERIES - NBURN, MAXNAC, MAXREG, MAXREG, MAXORD, MAXLAG, MAXCOEF, MAXNX, MAXNBIT, MAXCHRO, GA_POPULATION_CAPACITY,
                                        false, "NQ + NP"};
 
 }  // namespace
@@ -103,11 +103,7 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
   auto rec = [&](int r) -> common::ControlChecks& { return p.at(c.line(r), std::to_string(r)); };
 
   // record 1
-  rec(1).range("NOB", c.NOB, 1, MAXSERIES - NBURN);
-  rec(1).range("NAC", c.NAC, 0, MAXNAC);
-  rec(1).min("MSPAN", c.MSPAN, 1);
-  rec(1).range("NK", c.NK, 1, MAXREG);
-  rec(1).range("NDYP", c.NDYP, 1, MAXREG);
+  check_estimator_first_record(p, c, c.line(1), STUDY_LIMITS);
   if (opt.kir_binds) rec(1).min("KIR", c.KIR, 1);
   // record 3 (NHHQ was checked when read)
   for (int m = 1; m <= c.NHHQ; ++m)

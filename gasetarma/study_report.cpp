@@ -129,21 +129,13 @@ void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
       T.AR.write(u, i, c.NP, c.NPLAG, common::AR_ORDER_LINE);
       T.MA.write(u, i, c.NQ, c.NQLAG, common::MA_ORDER_LINE);
     }
-    const MeanSePair obs = T.OBSVAR.pair(n), res = T.RESVAR.pair(n), naic = T.NAIC.pair(n);
     const MeanSePair bic = T.BIC.pair(n), aicc = T.AICC.pair(n), kmax = T.KMAX.pair(n);
-    WRITE(u, "(' ','observation variance (mean,se)',2F14.4)", {obs.mean, obs.se});
-    WRITE(u, "(' ','residual variance (mean,se)',2F14.4)", {res.mean, res.se});
-    WRITE(u, "(' ','             NAIC (mean,se)',2F14.4)", {naic.mean, naic.se});
+    common::write_variance_lines(u, n, T.OBSVAR, T.RESVAR, T.NAIC);
     WRITE(u, "(' ','             BIC (mean,se)',2F14.4)", {bic.mean, bic.se});
     WRITE(u, "(' ','             AICC (mean,se)',2F14.4)", {aicc.mean, aicc.se});
     WRITE(u, "(' ','Degrees of freedom Q (mean,se)',2F14.4)", {kmax.mean, kmax.se});
-    for (int m = 1; m <= c.NHHQ; ++m) {
-      const MeanSePair q = T.Q(m).pair(n);
-      WRITE(u, "(' ','Lag ',I5,5X,'Q (m,se)',2F14.4,5X,'rejects ',F5.0,' times')",
-            {c.LAGQ(m), q.mean, q.se, T.QREJ(m)});
-    }
-    const MeanSePair qq = T.QQ.pair(n), f = T.F.pair(n);
-    WRITE(u, "(' ','Test QQ (mean,se)',2F14.4,5X,'rejects ',F5.0,' times')", {qq.mean, qq.se, T.QQREJ});
+    T.PT.write(u, n, c.NHHQ, c.LAGQ);
+    const MeanSePair f = T.F.pair(n);
     WRITE(u, "(' ','Test F (mean,se)',2F14.4,5X,'rejects ',F5.0,' times')", {f.mean, f.se, T.FREJ});
     // Divided by NREPL, not by n: the cells' values add up to the average
     // over all replications.

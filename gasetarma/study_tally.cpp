@@ -50,12 +50,7 @@ void tally_replication(const StudyControl& c, const common::Vec& y, const Replic
   T.BIC.add(r.BIC);
   T.AICC.add(r.AICC);
   T.KMAX.add(r.KMAX);
-  for (int m = 1; m <= c.NHHQ; ++m) {
-    T.Q(m).add(r.Q(m));
-    T.QREJ(m) += r.IJQ(m);
-  }
-  T.QQ.add(r.QQ);
-  T.QQREJ += r.IJQQ;
+  T.PT.add(c.NHHQ, r.Q, r.IJQ, r.QQ, r.IJQQ);
   T.F.add(r.F);
   T.FREJ += r.IJF;
   T.ITSUM += r.ITLAST;

@@ -25,6 +25,8 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "common/cell_tally.hpp"
+#include "common/lag_tally.hpp"
 #include "common/meanse.hpp"
 #include "common/random.hpp"
 #include "common/residual_tests.hpp"
@@ -156,15 +158,11 @@ struct CellTally {
   double CELLN = 0.0;
   common::Array1<common::MeanSe> THR{MAXREG + 1};
   common::Array1<common::MeanSe> NJ{MAXREG}, S2{MAXREG}, CON{MAXREG};
-  common::Mat ORDCNT{MAXREG, MAXLAG, 0.0};  // (j, p)
-  // by order p: (p)(j, L)
-  common::Array1<common::Mat> LAGCNT{MAXLAG};
-  common::Array1<common::Array2<common::MeanSe>> LAG{MAXLAG}, SE{MAXLAG};
+  common::LagTable AR{MAXREG, MAXLAG, MAXLAG};  // orders and lags (orders 1..MAXLAG)
+  // standard errors of the coefficients, beside AR's sums: (p)(j, L)
+  common::Array1<common::Array2<common::MeanSe>> SE{MAXLAG};
   common::MeanSe OBSVAR, RESVAR, NAIC;
-  common::Array1<common::MeanSe> Q{MAXNHHQ};
-  common::Vec QREJ{MAXNHHQ, 0.0};
-  common::MeanSe QQ;
-  double QQREJ = 0.0;
+  common::PortmanteauTally PT{MAXNHHQ};  // Q and QQ with their rejections
   CellTally();
 };
 

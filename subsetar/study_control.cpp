@@ -27,17 +27,11 @@ void check(const std::string& record, const std::string& name, long long v, long
   common::reject(U, record, name, v, common::range_limit(name, lo, hi) + (why.empty() ? "" : " (" + why + ")"));
 }
 
-// A real value against `limit`.
-[[noreturn]] void reject_real(const std::string& record, const std::string& name, double v, const std::string& limit) {
-  common::reject_control(common::channel_name(U), common::channel_line(U), record, name, common::control_value(v),
-                         limit);
-}
-
 // Thresholds that do not decrease: R(j) >= R(j-1) for j = first+1..last.
 void check_order(const std::string& record, const std::string& name, const common::Vec& R, int first, int last) {
   for (int j = first + 1; j <= last; ++j)
     if (R(j) < R(j - 1))
-      reject_real(record, idx(name, j), R(j),
+      common::reject_real(U, record, idx(name, j), R(j),
                   idx(name, j) + " >= " + idx(name, j - 1) + " = " + common::control_value(R(j - 1)) +
                       " (thresholds in increasing order)");
 }
@@ -83,7 +77,8 @@ void read_control(const StudyOptions& o, StudyControl& c) {
     const bool inside = c.alpha > 0.0 && c.alpha < 1.0;
     if (inside) common::CHISQQ(1.0 - c.alpha, 1.0, common::LGAMSTIR(0.5, f1), f2);
     if (!inside || f2 != 0)
-      reject_real("6", "alpha", c.alpha, "0 < alpha < 1 with 1 - alpha inside the range of the chi-square quantile");
+      common::reject_real(U, "6", "alpha", c.alpha,
+                          "0 < alpha < 1 with 1 - alpha inside the range of the chi-square quantile");
   }
   READ(U, {c.IPRT});
 

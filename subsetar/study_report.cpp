@@ -51,25 +51,6 @@ void write_header(const StudyOptions& o, const StudyControl& c) {
 
 namespace {
 
-// The lag lines of regime j under every order p chosen for it: the
-// coefficients' mean-se pairs, or (kestovar's second pass) their standard
-// errors'.
-void write_lags(const StudyControl& c, const CellTally& T, int j, const char* fmt,
-                const common::Array1<common::Array2<common::MeanSe>>& tally, bool with_order_line) {
-  const int u = PRINT_UNIT;
-  for (int p = 1; p <= c.NHP; ++p) {
-    const double np = T.ORDCNT(j, p);
-    if (!(np > 0.0)) continue;
-    if (with_order_line) WRITE(u, "(' ','p = ',I5,5X,'times for regime ',5F5.0)", {p, np});
-    for (int L = 1; L <= c.NHP; ++L) {
-      const double m = T.LAGCNT(p)(j, L);
-      if (!(m > 0.0)) continue;
-      const common::MeanSePair ms = tally(p)(j, L).pair(m);
-      WRITE(u, fmt, {L, m, ms.mean, ms.se});
-    }
-  }
-}
-
 void write_cell(const StudyOptions& o, const StudyControl& c, const CellTally& T, int d, int k) {
   const int u = PRINT_UNIT;
   const double n = T.CELLN;
@@ -84,24 +65,17 @@ void write_cell(const StudyOptions& o, const StudyControl& c, const CellTally& T
       WRITE(u, "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','res. sum of squares (m,se)',5X,2F12.4)",
             {j, nj.mean, nj.se, s2.mean, s2.se});
       WRITE(u, "(' ','CONSTANT : mean,se ',2F12.4)", {con.mean, con.se});
+      // Each order chosen for regime j with its lags' coefficients; kestovar
+      // also gives their standard errors.
       if (!o.search) {
-        write_lags(c, T, j, "(' ','lag ',I5,'occurs ',F5.0,'mean,se ',2F12.4)", T.LAG, true);
+        T.AR.write(u, j, c.NHP, c.NHP, common::AR_ORDER_LINE);
       } else {
-        write_lags(c, T, j, "(' ','lag ',I5,' occurs ',F5.0,' mean,se ',2F12.4)", T.LAG, true);
-        write_lags(c, T, j, "(' ','lag ',I5,' occurs ',F5.0,' SE: mean,se ',2F12.4)", T.SE, false);
+        T.AR.write(u, j, c.NHP, c.NHP, common::AR_ORDER_LINE, "(' ','lag ',I5,' occurs ',F5.0,' mean,se ',2F12.4)");
+        T.AR.write_values(u, j, c.NHP, c.NHP, "(' ','lag ',I5,' occurs ',F5.0,' SE: mean,se ',2F12.4)", T.SE);
       }
     }
-    const common::MeanSePair obs = T.OBSVAR.pair(n), res = T.RESVAR.pair(n), naic = T.NAIC.pair(n);
-    WRITE(u, "(' ','observation variance (mean,se)',2F14.4)", {obs.mean, obs.se});
-    WRITE(u, "(' ','residual variance (mean,se)',2F14.4)", {res.mean, res.se});
-    WRITE(u, "(' ','             NAIC (mean,se)',2F14.4)", {naic.mean, naic.se});
-    for (int q = 1; q <= c.NHHQ; ++q) {
-      const common::MeanSePair qp = T.Q(q).pair(n);
-      WRITE(u, "(' ','Lag ',I5,5X,'Q (m,se)',2F14.4,5X,'rejects ',F5.0,' times')",
-            {c.LAGQ(q), qp.mean, qp.se, T.QREJ(q)});
-    }
-    const common::MeanSePair qq = T.QQ.pair(n);
-    WRITE(u, "(' ','Test QQ (mean,se)',2F14.4,5X,'rejects ',F5.0,' times')", {qq.mean, qq.se, T.QQREJ});
+    common::write_variance_lines(u, n, T.OBSVAR, T.RESVAR, T.NAIC);
+    T.PT.write(u, n, c.NHHQ, c.LAGQ);
   }
   WRITE(u, "(' ','/')");
 }

@@ -6,11 +6,7 @@
 namespace subsetar {
 
 CellTally::CellTally() {
-  for (int p = 1; p <= MAXLAG; ++p) {
-    LAGCNT(p).resize(MAXREG, MAXLAG, 0.0);
-    LAG(p).resize(MAXREG, MAXLAG);
-    SE(p).resize(MAXREG, MAXLAG);
-  }
+  for (int p = 1; p <= MAXLAG; ++p) SE(p).resize(MAXREG, MAXLAG);
 }
 
 void Tallies::clear() {
@@ -37,24 +33,18 @@ void tally_replication(const StudyOptions& o, const StudyControl& c, const Serie
     T.CON(j).add(f.SCOEF(j, 1));
     const int p = m.nxxp(j);
     if (p == 0) continue;
-    T.ORDCNT(j, p) += 1.0;
+    T.AR.add_order(j, p);
     // The lags in their listed order; tallied apart by the regime's order.
     for (int i = 1; i <= p; ++i) {
       const int L = m.LAGS(j, i);
-      T.LAGCNT(p)(j, L) += 1.0;
-      T.LAG(p)(j, L).add(f.SCOEF(j, i + 1));
+      T.AR.add_lag(j, p, L, f.SCOEF(j, i + 1));
       if (o.search) T.SE(p)(j, L).add(f.SCSE(j, i + 1));
     }
   }
   T.OBSVAR.add(s.var);
   T.RESVAR.add(sel.RESVAR);
   T.NAIC.add(f.NAIC);
-  for (int q = 1; q <= c.NHHQ; ++q) {
-    T.Q(q).add(r.Q(q));
-    T.QREJ(q) += r.IJQ(q);
-  }
-  T.QQ.add(r.QQ);
-  T.QQREJ += r.IJQQ;
+  T.PT.add(c.NHHQ, r.Q, r.IJQ, r.QQ, r.IJQQ);
 
   if (d == c.ND90 && k == c.NREG90) {
     common::write_result_record(QVAL_UNIT, r.Q, 1, c.NHHQ);

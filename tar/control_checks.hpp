@@ -1,5 +1,4 @@
-// A real control value beyond its limit, on the control file open on `unit`
-// (common::reject takes integer values), in the common report style.
+// Control checks that fenmoro, marquent and wimbel share.
 #pragma once
 
 #include <string>
@@ -11,11 +10,7 @@
 
 namespace tar {
 
-[[noreturn]] inline void reject_real(int unit, std::string_view record, std::string_view item, double value,
-                                     std::string_view limit) {
-  common::reject_control(common::channel_name(unit), common::channel_line(unit), record, item,
-                         common::control_value(value), limit);
-}
+using common::reject_real;
 
 // The true model's sizes of record `record` (NSCART, VARE, NREGP1, NOPXA, as
 // fenmoro, marquent and wimbel read them): NSCART + NOB within `maxseries`,

@@ -32,8 +32,7 @@ constexpr char CONTROL_FILE[] = "tuskel.txt";
 // A probability outside 0..1: the report of a control value beyond its limit.
 void check_probability(const char* item, double value) {
   if (value >= 0.0 && value <= 1.0) return;
-  common::reject_control(common::channel_name(CONTROL), common::channel_line(CONTROL), "", item,
-                         common::control_value(value), std::string("0 <= ") + item + " <= 1");
+  common::reject_real(CONTROL, "", item, value, std::string("0 <= ") + item + " <= 1");
 }
 
 // The initial population needs room for one cut between the trimmed ends:

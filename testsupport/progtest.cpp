@@ -84,6 +84,14 @@ void copy_file(const std::string& from, const std::string& to) {
 
 bool file_exists(const std::string& path) { return fs::exists(path); }
 
+RunResult run_control(const std::string& name, const std::string& program, const std::string& control,
+                      std::string& dir, const std::vector<std::string>& copies) {
+  dir = scratch_dir(name);
+  write_file(dir + "/" + program + ".txt", control);
+  for (const std::string& from : copies) copy_file(from, dir + "/" + fs::path(from).filename().string());
+  return run_in(dir, program);
+}
+
 std::vector<std::string> records(const std::string& text) {
   std::vector<std::string> out;
   std::string cur;

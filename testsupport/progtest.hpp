@@ -22,6 +22,11 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
 void copy_file(const std::string& from, const std::string& to);
 bool file_exists(const std::string& path);
+// A new scratch directory `name` (its path in `dir`) holding the control file
+// <program>.txt with `control` and a copy of each file in `copies` (under its
+// own name), and the run of `program` there.
+RunResult run_control(const std::string& name, const std::string& program, const std::string& control,
+                      std::string& dir, const std::vector<std::string>& copies = {});
 // Records of a text, split at CR LF or LF (no line ends kept; a final line
 // end does not make an empty last record).
 std::vector<std::string> records(const std::string& text);

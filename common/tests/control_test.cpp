@@ -46,6 +46,11 @@ TEST(ControlChecks, ChannelFormsNameTheFileAndTheLastLineRead) {
               "- control file .*/c.txt, line 2, record 2: item A = 30 is outside its limit 1 <= A <= 20\n");
   EXPECT_EXIT(common::reject(5, "B", b, "B = A = 30"), testing::ExitedWithCode(1),
               "- control file .*/c.txt, line 2: item B = 4 is outside its limit B = A = 30\n");
+  // A real value in the same style, 15 significant digits.
+  EXPECT_EXIT(common::reject_real(5, "2", "VARE", -0.1, "VARE > 0"), testing::ExitedWithCode(1),
+              "- control file .*/c.txt, line 2, record 2: item VARE = -0.1 is outside its limit VARE > 0\n");
+  EXPECT_EXIT(common::reject_real(5, "", "P", 1.0 / 3.0, "0 <= P <= 1"), testing::ExitedWithCode(1),
+              "- control file .*/c.txt, line 2: item P = 0.333333333333333 is outside its limit 0 <= P <= 1\n");
   common::CLOSE(5);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/meanse.hpp"
+#include "common/numeric.hpp"
 #include "common/random.hpp"
 #include "common/regime.hpp"
 #include "common/residual_tests.hpp"
@@ -47,6 +48,9 @@ TEST(Regime, LowerAndUpperRulesAtTheThresholds) {
   for (const Case& c : cases) {
     EXPECT_EQ(common::regime(c.z, R, 3), c.lower) << c.z;
     EXPECT_EQ(common::regime_upper(c.z, R, 3), c.upper) << c.z;
+    // Membership by the lower rule agrees with regime() in each regime.
+    const double lo[] = {-common::HUGE, R(1), R(2)}, hi[] = {R(1), R(2), common::HUGE};
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(common::in_regime(c.z, lo[j - 1], hi[j - 1]), j == c.lower) << c.z;
   }
   EXPECT_EQ(common::regime(5.0, R, 1), 1);  // one regime: no threshold read
   EXPECT_EQ(common::regime2(0.3, 0.3), 1);

@@ -29,13 +29,12 @@ TEST(CordavexModel, ConstantsAreTheSinglePrecisionValuesWidened) {
   EXPECT_EQ(editions::CORDAVEX_B, 0.800000011920929);
 }
 
-TEST(CordavexModel, SimulationFollowsTheTwoBranchesInTheirOrderOfOperations) {
-  // The same stream drawn here: u from RANDCOMB2 on the fixed seeds, the
-  // normal quantile, a rejected u drawn again; the branches with float
-  // constants, each term in the stated order.
-  const int NOB = 300, NM = 12, ntot = NOB + 500;
-  common::SEED2 s;
-  common::SEEDSET(s, 531919, 531977);
+// One replication's series y(1..NOB+500) of the built-in model, simulated
+// here on the stream `s`: u from RANDCOMB2, the normal quantile, a rejected
+// u drawn again; the branches with float constants, each term in the stated
+// order.
+std::vector<double> simulate_here(common::SEED2& s, int NOB, int NM) {
+  const int ntot = NOB + 500;
   std::vector<double> e(ntot + 1), y(ntot + 1);
   for (int t = 1; t <= ntot; ++t) {
     int fault = 1;
@@ -52,6 +51,15 @@ TEST(CordavexModel, SimulationFollowsTheTwoBranchesInTheirOrderOfOperations) {
     else
       y[t] = b * y[t - 2] + e[t];
   }
+  return y;
+}
+
+TEST(CordavexModel, SimulationFollowsTheTwoBranchesInTheirOrderOfOperations) {
+  // The same stream drawn here, on the fixed seeds.
+  const int NOB = 300, NM = 12, ntot = NOB + 500;
+  common::SEED2 s;
+  common::SEEDSET(s, 531919, 531977);
+  const std::vector<double> y = simulate_here(s, NOB, NM);
   common::SEED2 s2;
   common::SEEDSET(s2, 531919, 531977);
   common::Vec E(ntot), Y(ntot), Z(NOB);
@@ -160,6 +168,33 @@ TEST(CordavexRun, HeaderConsoleLinesAndSummaryLayout) {
   EXPECT_EQ(L[i + 1].rfind(" residual variance (mean,se)", 0), 0u);
   EXPECT_EQ(L[i + 2].rfind("              NAIC (mean,se)", 0), 0u);
   EXPECT_EQ(L[i + 3].rfind(" iterations needed (average)", 0), 0u);
+}
+
+TEST(CordavexRun, ObservationVarianceLineFromSeriesSimulatedHere) {
+  // The summary's first run-wide line, from the four series simulated here
+  // on the one stream (seeded once, running on from replication to
+  // replication): OBSVAR = SSQL/(NOB - NM) over t = NM+1..NOB, then the
+  // mean-se pair over the replications. Every replication of this fixture
+  // has a model (the cell counts add up to 4).
+  const int NOB = 150, NM = 12, nrepl = 4;
+  common::SEED2 s;
+  common::SEEDSET(s, 531919, 531977);
+  double sum = 0, ssq = 0;
+  for (int rep = 1; rep <= nrepl; ++rep) {
+    const std::vector<double> y = simulate_here(s, NOB, NM);
+    double zs = 0, zq = 0;
+    for (int t = NM + 1; t <= NOB; ++t) zs += y[t + 500];
+    for (int t = NM + 1; t <= NOB; ++t) zq += y[t + 500] * y[t + 500];
+    const double m = NOB - NM, mean = zs / m, var = zq / m - mean * mean;
+    const double obsvar = m * var / m;
+    sum += obsvar;
+    ssq += obsvar * obsvar;
+  }
+  const double mean = sum / nrepl, se = std::sqrt(std::fabs(ssq / nrepl - mean * mean));
+  const ProgRun run = run_cordavex("cordavex-obsvar", kSmall);
+  ASSERT_EQ(run.r.status, 0) << run.r.err;
+  ASSERT_GE(run.L.size(), 4u);
+  EXPECT_EQ(run.L[run.L.size() - 4], fmt("(' ','observation variance (mean,se)',2F14.4)", {mean, se}));
 }
 
 TEST(CordavexRun, TwoRunsIdenticalAnotherSeedLineAnotherStudy) {

@@ -20,15 +20,14 @@
 #include <vector>
 
 #include "common/textio.hpp"
+#include "testsupport/lines.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
 
 using testsupport::records;
 
-std::string fmt(const std::string& f, std::initializer_list<common::OutItem> items) {
-  return common::format_text(common::format(f), items);
-}
+using testsupport::fmt;
 
 std::vector<std::string> split_lines(const std::string& s) {
   std::vector<std::string> out;
@@ -202,7 +201,7 @@ class Walker {
   std::size_t i_ = 0;
 };
 
-std::string pad72(const std::string& s) { return s + std::string(72 - s.size(), ' '); }
+using testsupport::pad72;
 
 std::string read(const std::string& p) { return testsupport::read_file(p); }
 

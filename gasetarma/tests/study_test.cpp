@@ -437,11 +437,11 @@ TEST(StudyTallies, ThreeReplicationsAgreeWithAnIndependentCount) {
     EXPECT_NEAR(T.RESVAR.sum, x.resvar, tol);
     EXPECT_EQ(T.KMAX.sum, x.kmax);
     for (int m = 1; m <= c->NHHQ; ++m) {
-      EXPECT_NEAR(T.Q(m).sum, x.q[m], 1e-9);
-      EXPECT_EQ(T.QREJ(m), x.qrej[m]);
+      EXPECT_NEAR(T.PT.Q(m).sum, x.q[m], 1e-9);
+      EXPECT_EQ(T.PT.QREJ(m), x.qrej[m]);
     }
-    EXPECT_NEAR(T.QQ.sum, x.qq, 1e-9);
-    EXPECT_EQ(T.QQREJ, x.qqrej);
+    EXPECT_NEAR(T.PT.QQ.sum, x.qq, 1e-9);
+    EXPECT_EQ(T.PT.QQREJ, x.qqrej);
     EXPECT_EQ(T.F.sum, x.f);
     EXPECT_EQ(T.ITSUM, x.it);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/random.hpp"
+#include "testsupport/lines.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -20,20 +21,16 @@ using testsupport::read_file;
 using testsupport::records;
 using testsupport::run_in;
 using testsupport::scratch_dir;
-using testsupport::write_file;
 
 const std::string kData = TEST_DATA_DIR;
 
-std::string pad(const std::string& s, std::size_t w) { return s + std::string(w - s.size(), ' '); }
+using testsupport::pad;
 
 // Runs gavrel on `control` with the series file small.txt:
 // Z = 1, 2, 1, 1, 3, 0.5 (the second line carries a trailing word, skipped
 // by the free-form read).
 testsupport::RunResult run_small(const std::string& name, const std::string& control, std::string& dir) {
-  dir = scratch_dir(name);
-  write_file(dir + "/gavrel.txt", control);
-  copy_file(kData + "/small.txt", dir + "/small.txt");
-  return run_in(dir, "gavrel");
+  return testsupport::run_control(name, "gavrel", control, dir, {kData + "/small.txt"});
 }
 
 // Two regimes split at R = 1, constants 0 and 10, no lags, delay 1. By hand:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/random.hpp"
+#include "testsupport/lines.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -26,7 +27,7 @@ using testsupport::write_file;
 const std::string kData = TEST_DATA_DIR;
 const std::string kPrompt = "Pause - Please enter a blank line (to continue) or a DOS command.";
 
-std::string pad(const std::string& s, std::size_t w) { return s + std::string(w - s.size(), ' '); }
+using testsupport::pad;
 
 // Dw.d form of a positive value, written here without the text layer:
 // ".dddd" of the value scaled into [0.1, 1), "D", the exponent's sign and two

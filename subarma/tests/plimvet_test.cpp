@@ -10,6 +10,7 @@
 
 #include "common/textio.hpp"
 #include "subarma/study.hpp"
+#include "testsupport/lines.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -47,7 +48,7 @@ testsupport::RunResult run_study(const std::string& dir, const std::vector<std::
   return run_in(dir, "plimvet");
 }
 
-std::string pad(const std::string& s, std::size_t w) { return s + std::string(w - s.size(), ' '); }
+using testsupport::pad;
 
 const std::vector<std::string> kSmallHeader = {
     " PLIMVET: DRIVER ROUTINE HYBRID (CHINIT+GLM1)",
@@ -104,9 +105,7 @@ subarma::PlimvetControl small_control() {
   return c;
 }
 
-std::string line(const char* fmt, std::initializer_list<common::OutItem> items) {
-  return common::format_text(common::format(fmt), items);
-}
+std::string line(const char* f, std::initializer_list<common::OutItem> items) { return testsupport::fmt(f, items); }
 
 struct Pair {
   double s = 0, q = 0;

@@ -14,33 +14,24 @@
 
 #include "common/textio.hpp"
 #include "study_rig.hpp"
+#include "testsupport/lines.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace expectation {
 
 using testsupport::records;
 
-inline std::string fmt(const std::string& f, std::initializer_list<common::OutItem> items) {
-  return common::format_text(common::format(f), items);
-}
+using testsupport::fmt;
+using testsupport::pad72;
 
 // Appends the records of one WRITE to `out`.
-inline void put(std::vector<std::string>& out, const std::string& text) {
-  std::size_t a = 0;
-  for (;;) {
-    const std::size_t b = text.find('\n', a);
-    out.push_back(text.substr(a, b == std::string::npos ? std::string::npos : b - a));
-    if (b == std::string::npos) break;
-    a = b + 1;
-  }
-}
+inline void put(std::vector<std::string>& out, const std::string& text) { testsupport::append_records(out, text); }
 
 inline common::OutItem ints(const std::vector<int>& v) { return common::OutItem(common::OutItem::IntArr, v.data(), static_cast<int>(v.size())); }
 inline common::OutItem reals(const std::vector<double>& v) {
   return common::OutItem(common::OutItem::DblArr, v.data(), static_cast<int>(v.size()));
 }
 
-inline std::string pad72(const std::string& s) { return s + std::string(72 - s.size(), ' '); }
 
 // ------------------------------------------------------------ the expected printout
 struct Cell {
@@ -284,9 +275,7 @@ struct RunOut {
 };
 inline RunOut run(const std::string& name, const rig::Ctl& c, const std::string& program) {
   RunOut o;
-  o.dir = testsupport::scratch_dir(name);
-  testsupport::write_file(o.dir + "/" + program + ".txt", rig::control_text(c));
-  o.r = testsupport::run_in(o.dir, program);
+  o.r = testsupport::run_control(name, program, rig::control_text(c), o.dir);
   if (testsupport::file_exists(o.dir + "/" + c.printout)) o.out = records(testsupport::read_file(o.dir + "/" + c.printout));
   if (testsupport::file_exists(o.dir + "/" + c.qvalues)) o.q = records(testsupport::read_file(o.dir + "/" + c.qvalues));
   if (testsupport::file_exists(o.dir + "/" + c.qqvalues)) o.qq = records(testsupport::read_file(o.dir + "/" + c.qqvalues));
@@ -315,9 +304,8 @@ inline void expect_rejected(const std::string& program, const std::string& contr
   L.at(b.line - 1) = b.text;
   std::string t;
   for (const auto& l : L) t += l + "\n";
-  const std::string dir = testsupport::scratch_dir(program + "_bad");
-  testsupport::write_file(dir + "/" + program + ".txt", t);
-  const testsupport::RunResult r = testsupport::run_in(dir, program);
+  std::string dir;
+  const testsupport::RunResult r = testsupport::run_control(program + "_bad", program, t, dir);
   EXPECT_EQ(r.status, 1) << b.what;
   EXPECT_NE(r.err.find("run-time error F6504: READ(" + program + ".txt)"), std::string::npos) << b.what << ": " << r.err;
   const std::string where = "- control file " + program + ".txt, line " + std::to_string(b.line) + ", record " +

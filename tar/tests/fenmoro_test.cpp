@@ -30,9 +30,7 @@ using testsupport::scratch_dir;
 using testsupport::write_file;
 
 testsupport::RunResult run(const std::string& test, const Study& s, std::string& dir) {
-  dir = scratch_dir(test);
-  write_file(dir + "/fenmoro.txt", s.control());
-  return run_in(dir, "fenmoro");
+  return testsupport::run_control(test, "fenmoro", s.control(), dir);
 }
 
 TEST(Fenmoro, HeaderAndSummaryLineByLine) {

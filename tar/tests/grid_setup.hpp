@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "common/textio.hpp"
+#include "testsupport/lines.hpp"
 
 namespace tartest {
 
-inline std::string fmt(const char* f, std::initializer_list<common::OutItem> items) {
-  return common::format_text(common::format(f), items);
-}
+using testsupport::fmt;
 inline std::string free_line(std::initializer_list<common::OutItem> items) { return common::free_text(items); }
 
 // Sum and sum of squares of a summary value, and its printed mean-se pair.
@@ -31,15 +30,7 @@ struct Acc {
 };
 
 // Lines of one or more records (a format with '/' gives several).
-inline void append(std::vector<std::string>& v, const std::string& text) {
-  std::size_t a = 0;
-  for (;;) {
-    const std::size_t b = text.find('\n', a);
-    v.push_back(text.substr(a, b == std::string::npos ? std::string::npos : b - a));
-    if (b == std::string::npos) break;
-    a = b + 1;
-  }
-}
+inline void append(std::vector<std::string>& v, const std::string& text) { testsupport::append_records(v, text); }
 
 struct Study {
   bool marquent = false;

@@ -189,9 +189,8 @@ TEST(Marquent, SummaryLineByLineAgainstAnIndependentStudy) {
     s.ICFLAG = icflag;
     s.PXA = {1.0, 0.0, -1.0, -0.5};
     s.MCIT = 6;
-    const std::string dir = scratch_dir("marquent-lines");
-    write_file(dir + "/marquent.txt", s.control());
-    const auto r = run_in(dir, "marquent");
+    std::string dir;
+    const auto r = testsupport::run_control("marquent-lines", "marquent", s.control(), dir);
     ASSERT_EQ(r.status, 0) << r.err;
     int dropped = 0;
     expect_printout(s, dir, &dropped);
@@ -231,9 +230,8 @@ TEST(Marquent, BadHalfWidthIsRejected) {
     s.ICFLAG = c.ICFLAG;
     s.NAC = 0;
     s.LAGQ = {};
-    const std::string dir = scratch_dir("marquent-bad");
-    write_file(dir + "/marquent.txt", s.control());
-    const auto r = run_in(dir, "marquent");
+    std::string dir;
+    const auto r = testsupport::run_control("marquent-bad", "marquent", s.control(), dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.item), std::string::npos) << r.err;
     EXPECT_FALSE(file_exists(dir + "/" + s.name));

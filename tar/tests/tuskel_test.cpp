@@ -15,6 +15,7 @@
 #include "common/random.hpp"
 #include "common/textio.hpp"
 #include "tar/tests/cut_reference.hpp"
+#include "testsupport/lines.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
@@ -29,9 +30,7 @@ using testsupport::write_file;
 
 const std::string kExample = std::string(EXAMPLES_DIR) + "/tuskel";
 
-std::string fmt(const char* f, std::initializer_list<common::OutItem> items) {
-  return common::format_text(common::format(f), items);
-}
+using testsupport::fmt;
 // The records of one formatted write.
 std::vector<std::string> fmt_records(const char* f, std::initializer_list<common::OutItem> items) {
   return records(fmt(f, items));
@@ -55,10 +54,7 @@ struct Outcome {
 
 Outcome run(const std::string& name, const std::string& control) {
   Outcome x;
-  x.dir = scratch_dir(name);
-  copy_file(kExample + "/series.txt", x.dir + "/series.txt");
-  write_file(x.dir + "/tuskel.txt", control);
-  x.r = run_in(x.dir, "tuskel");
+  x.r = testsupport::run_control(name, "tuskel", control, x.dir, {kExample + "/series.txt"});
   if (file_exists(x.dir + "/tuskel.out")) x.lines = records(read_file(x.dir + "/tuskel.out"));
   return x;
 }

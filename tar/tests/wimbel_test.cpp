@@ -26,7 +26,6 @@ using testsupport::read_file;
 using testsupport::records;
 using testsupport::run_in;
 using testsupport::scratch_dir;
-using testsupport::write_file;
 
 struct Wim {
   int NOB = 400, NAC = 8, NP = 1, ND = 1, MSPAN = 10;
@@ -80,9 +79,7 @@ std::vector<std::string> header(const Wim& w) {
 }
 
 testsupport::RunResult run(const std::string& test, const Wim& w, std::string& dir) {
-  dir = scratch_dir(test);
-  write_file(dir + "/wimbel.txt", w.control());
-  return run_in(dir, "wimbel");
+  return testsupport::run_control(test, "wimbel", w.control(), dir);
 }
 
 // Grid values x_g (repeated addition of passo from RXA(1)) and the true

@@ -42,10 +42,9 @@ TEST(Rastem, CountsValuesAboveTheCriticalValue) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
-    const std::string dir = scratch_dir("rastem-" + std::to_string(++n));
-    write_file(dir + "/rastem.txt", c.control);
-    copy_file(kData + "/stats.txt", dir + "/stats.txt");
-    const auto r = run_in(dir, "rastem");
+    std::string dir;
+    const auto r = testsupport::run_control("rastem-" + std::to_string(++n), "rastem", c.control, dir,
+                                            {kData + "/stats.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(records(r.out), std::vector<std::string>{"Stop - Program terminated."});
     EXPECT_EQ(records(read_file(dir + "/rastem.out")), c.lines);

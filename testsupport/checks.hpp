@@ -1,5 +1,6 @@
 // Small helpers of the tests: tolerances as named multiples of the machine
-// epsilon, and a text quoted for a death test's regular expression.
+// epsilon, a text quoted for a death test's regular expression, and the sum
+// and sum of squares of the tests' own tallies.
 #pragma once
 
 #include <cmath>
@@ -25,5 +26,21 @@ inline std::string regex_quote(std::string_view text) {
   }
   return r;
 }
+
+// Sum and sum of squares of values added, with the mean and the standard
+// error a study prints from them over a count n, written here apart from the
+// library's accumulators.
+struct Acc {
+  double s = 0, q = 0;
+  void add(double x) {
+    s += x;
+    q += x * x;
+  }
+  double mean(double n) const { return s / n; }
+  double se(double n) const {
+    const double m = s / n;
+    return std::sqrt(std::fabs(q / n - m * m));
+  }
+};
 
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 
 #include "common/textio.hpp"
 #include "subarma/study.hpp"
+#include "testsupport/checks.hpp"
 #include "testsupport/lines.hpp"
 #include "testsupport/progtest.hpp"
 
@@ -107,13 +108,10 @@ subarma::PlimvetControl small_control() {
 
 std::string line(const char* f, std::initializer_list<common::OutItem> items) { return testsupport::fmt(f, items); }
 
-struct Pair {
-  double s = 0, q = 0;
-  void add(double x) { s += x; q += x * x; }
+struct Pair : testsupport::Acc {
   std::string text(double n) const {
     if (n <= 0) return line("(' ',2F10.4)", {0.0, 0.0});
-    const double m = s / n;
-    return line("(' ',2F10.4)", {m, std::sqrt(std::fabs(q / n - m * m))});
+    return line("(' ',2F10.4)", {mean(n), se(n)});
   }
 };
 

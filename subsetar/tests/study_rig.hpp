@@ -14,6 +14,7 @@
 
 #include "common/numeric.hpp"
 #include "common/random.hpp"
+#include "testsupport/checks.hpp"
 
 namespace rig {
 
@@ -242,15 +243,6 @@ inline Fit fit(const std::vector<double>& x, int NOB, int NM, int NHP, const Mod
   return f;
 }
 
-// Sum and sum of squares.
-struct Acc {
-  double s = 0, q = 0;
-  void add(double x) {
-    s += x;
-    q += x * x;
-  }
-  double mean(double n) const { return s / n; }
-  double se(double n) const { return std::sqrt(std::fabs(q / n - (s / n) * (s / n))); }
-};
+using testsupport::Acc;
 
 }  // namespace rig

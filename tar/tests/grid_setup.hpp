@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/textio.hpp"
+#include "testsupport/checks.hpp"
 #include "testsupport/lines.hpp"
 
 namespace tartest {
@@ -16,17 +17,8 @@ using testsupport::fmt;
 inline std::string free_line(std::initializer_list<common::OutItem> items) { return common::free_text(items); }
 
 // Sum and sum of squares of a summary value, and its printed mean-se pair.
-struct Acc {
-  double s = 0, q = 0;
-  void add(double x) {
-    s += x;
-    q += x * x;
-  }
-  double mean(double n) const { return s / n; }
-  std::string line(double n) const {
-    const double m = s / n;
-    return fmt("(' ',2F30.6)", {m, std::sqrt(std::fabs(q / n - m * m))});
-  }
+struct Acc : testsupport::Acc {
+  std::string line(double n) const { return fmt("(' ',2F30.6)", {mean(n), se(n)}); }
 };
 
 // Lines of one or more records (a format with '/' gives several).

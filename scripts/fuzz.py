@@ -10,8 +10,8 @@ link to the control file) are filled beforehand, as an unprivileged user
   - crashes (a signal, or an exit status other than 0 and 1),
   - hangs (still running after the timeout),
   - prints a sanitizer report,
-  - ends with status 1 without the run-time error report, or with status 0
-    without the stop message,
+  - ends with status 1 without the run-time error report (or plimvet's
+    "Return code 1" stop), or with status 0 without the stop message,
   - changes the control file, or
   - is rejected (an OPEN or READ report, before any output is written) and
     still changes a file that was there before it started.
@@ -41,9 +41,23 @@ PROGRAMS = {
     "ondrafel": [15, 16, 17],
     "gavrel": [9, 10],
     "rastem": [2, 3, 4],
+    "cordavex": [8],
+    "duvelint": [7, 8],
+    "pelunora": [11, 12, 13, 14, 15],
+    "fenmoro": [12],
+    "marquent": [12],
+    "wimbel": [9],
+    "tuskel": [4, 5],
+    "lorvanth": [8, 9, 10],
+    "kestovar": [8, 9, 10],
+    "plimvet": [11],
 }
-# Share of the runs per program (brevolin's study takes longest).
-WEIGHT = {"brevolin": 1, "yonbrik": 3, "ondrafel": 3, "gavrel": 3, "rastem": 3}
+# Outputs with fixed names (not in the control file), pre-filled too.
+FIXED_OUTPUTS = {"wimbel": ["variance.txt", "boxplot.txt", "trimmed.txt", "trimme2.txt"]}
+# Share of the runs per program (the genetic-algorithm studies take longest).
+WEIGHT = {"brevolin": 1, "yonbrik": 3, "ondrafel": 3, "gavrel": 3, "rastem": 3, "cordavex": 1, "duvelint": 2,
+          "pelunora": 1, "fenmoro": 2, "marquent": 2, "wimbel": 2, "tuskel": 2, "lorvanth": 2, "kestovar": 2,
+          "plimvet": 1}
 
 VALUES = ["0", "-1", "1", "2", "3", "7", "36", "99", "5000", "2147483647", "2147483648", "-2147483649",
           "1e-320", "1e308", "1e999", "-1e999", "-0.5", "0.5", "1.5", "abc", "1.5x", "2*3", "3*", "1,2", ",",
@@ -55,10 +69,16 @@ FORMATS = ["(F16.99)", "(I5)", "(F10.4", "('x')", "(A5)", "(E8.4)", "(2F10.4)", 
 CONTROL_BYTES = ["\0", "\r", "\x1b", "\x01", "\x7f", "\t", "\xff"]
 
 
-# brevolin's studies run long when a mutation makes them larger (more
-# replications, generations or members): its records are not moved around
-# and the values of records 6 (NL .. MAXIT) and 9 (NREPL) are left alone.
-FIXED = {"brevolin": {6, 9}}
+# The studies run long when a mutation makes them larger (more replications,
+# generations, members, grid candidates or iterations): their records are not moved around and
+# the values of these records are left alone.
+FIXED = {"brevolin": {6, 9}, "cordavex": {4, 7}, "duvelint": {4}, "pelunora": {6, 9}, "fenmoro": {2, 3},
+         "marquent": {3}, "wimbel": {2, 5}, "tuskel": {2}, "lorvanth": {5}, "kestovar": {5}, "plimvet": {1, 5, 10}}
+# Each study's replications cut down to keep a run short: (line, value
+# position, value).
+SHRINK = {"brevolin": (9, 0, "1"), "cordavex": (7, 0, "2"), "pelunora": (9, 0, "1"), "fenmoro": (3, 0, "3"),
+          "marquent": (3, 0, "3"), "wimbel": (5, 0, "3"), "lorvanth": (5, 0, "3"), "kestovar": (5, 0, "3"),
+          "plimvet": (10, 0, "2")}
 
 
 def mutate(rng, lines, name_lines, control, fixed):
@@ -130,6 +150,9 @@ def prepare(program, folder, control_text):
         if name and not name.startswith("(") and not os.path.exists(os.path.join(folder, name)):
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(b"sentinel\r\n")
+    for name in FIXED_OUTPUTS.get(program, []):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(b"sentinel\r\n")
     os.mkdir(os.path.join(folder, "adir"))
     os.mkdir(os.path.join(folder, "sub"))
     with open(os.path.join(folder, "ro.txt"), "wb") as f:
@@ -168,6 +191,13 @@ def run_one(binary, folder, timeout):
 # name (F6402) is asked for on the console when its file is opened, after
 # the outputs before it: it is not counted as a rejection.
 REJECTED = re.compile(r"run-time error F6(40[134]|5\d\d|603): (READ|OPEN)\(")
+# plimvet refuses a true model that is not stationary or not invertible with
+# a message on the console and STOP 1, before any output is opened.
+STOPPED = "Return code 1\n"
+
+
+def rejected(status, out, err):
+    return status == 1 and (REJECTED.search(err) is not None or (err == "" and out.endswith(STOPPED)))
 
 
 def check(program, status, out, err, before, after):
@@ -179,14 +209,14 @@ def check(program, status, out, err, before, after):
     why = []
     if re.search(r"Sanitizer|runtime error:", err):
         why.append("sanitizer report")
-    if status == 1 and "run-time error " not in err:
+    if status == 1 and "run-time error " not in err and not out.endswith(STOPPED):
         why.append("status 1 without a report")
     if status == 0 and not out.endswith("Stop - Program terminated.\n"):
         why.append("status 0 without the stop message")
     control = program + ".txt"
     if after.get(control) != before.get(control):
         why.append("the control file changed")
-    if status == 1 and REJECTED.search(err):
+    if rejected(status, out, err):
         changed = [n for n in before if n != control and after.get(n) != before[n]]
         if changed:
             why.append("rejected run changed " + ", ".join(changed))
@@ -221,8 +251,11 @@ def main():
     try:
         for n, program in enumerate(plan, 1):
             lines = open(os.path.join(EXAMPLES, program, program + ".txt"), encoding="latin-1").read().splitlines()
-            if program == "brevolin":
-                lines[8] = "1"  # NREPL: one replication keeps a run short
+            if program in SHRINK:
+                line, pos, value = SHRINK[program]
+                toks = lines[line - 1].split()
+                toks[pos] = value
+                lines[line - 1] = " ".join(toks)
             mutated = mutate(rng, list(lines), PROGRAMS[program], program + ".txt", FIXED.get(program, set()))
             text = "\n".join(mutated) + rng.choice(["\n", "\r\n", ""])
             if rng.random() < 0.2:
@@ -236,7 +269,7 @@ def main():
             why = check(program, status, out, err, before, after)
             if status == 0:
                 counts["accepted"] += 1
-            elif status == 1 and REJECTED.search(err):
+            elif rejected(status, out, err):
                 counts["rejected"] += 1
             else:
                 counts["other error"] += 1

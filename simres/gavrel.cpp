@@ -158,7 +158,9 @@ void GAVREL() {
     for (int j = 1; j <= NK; ++j) {
       naic.at(j);
       const double fit = NJ(j) > 0 ? NJ(j) * common::LOG(SSR(j) / NJ(j)) : 0.0;
-      sum = sum + (fit + 2 * (NPARAR(j) + NPARMA(j) + 1));
+      // The counts as read may be any integers: their penalty in double (the
+      // same value as in int wherever int holds it).
+      sum = sum + (fit + 2.0 * (static_cast<double>(NPARAR(j)) + NPARMA(j) + 1));
     }
   }
   const double NAIC = sum / NEFF;

@@ -418,7 +418,10 @@ void grid_search(const Vec& x, int NOB, double MEAN, double SD, const Vec& S, co
     last = last < 1 ? 1 : (last > NOB ? NOB : last);
   }
   const double lo = model.THR(1), hi = model.THR(p.K + 1);
-  for (int v = first; v <= last; ++v) {
+  // A 64-bit counter: `last` may be INT_MAX (ISEVEN as read), where an int
+  // would overflow at the end of the loop instead of leaving it.
+  for (long long vl = first; vl <= last; ++vl) {
+    const int v = static_cast<int>(vl);
     const double r = opt.candidates == Candidates::sorted
                          ? S(v)
                          : MEAN - (1.0 - (v * opt.CHC - 1.0) / opt.ISEVEN) * SD;

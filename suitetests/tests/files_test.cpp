@@ -26,7 +26,10 @@ struct Case {
 
 // Output files of each example, filled with a sentinel before the run.
 const char* const kOutputs[] = {"brevolin.out", "distances.txt", "qvalues.txt", "qqvalues.txt", "fvalues.txt",
-                                "yonbrik.out",  "ondrafel.out",  "series.txt",  "gavrel.out",   "rastem.out"};
+                                "yonbrik.out",  "ondrafel.out",  "series.txt",  "gavrel.out",   "rastem.out",
+                                "cordavex.out", "duvelint.out",  "pelunora.out", "fenmoro.out", "marquent.out",
+                                "wimbel.out",   "variance.txt",  "boxplot.txt",  "trimmed.txt", "trimme2.txt",
+                                "tuskel.out",   "lorvanth.out",  "kestovar.out", "plimvet.out"};
 
 TEST(OutputNames, EveryProgramChecksThemBeforeTouchingAnyFile) {
   const std::string nothing = "; nothing has been written\n";
@@ -83,6 +86,69 @@ TEST(OutputNames, EveryProgramChecksThemBeforeTouchingAnyFile) {
        "run-time error F6401: OPEN(rodir/g.out)\n- the printout (line 9 of gavrel.txt) cannot be written: the file "
        "cannot be created in the folder rodir: Permission denied" + nothing,
        true},
+      // the new programs: a clash and an output that cannot be written each
+      {"cordavex", 8, "cordavex.txt",
+       "run-time error F6404: OPEN(cordavex.txt)\n- the printout (line 8 of cordavex.txt) is the same file "
+       "as the control file, an input of this run: writing it would destroy it" + nothing},
+      {"cordavex", 8, "adir",
+       "run-time error F6401: OPEN(adir)\n- the printout (line 8 of cordavex.txt) cannot be written: the "
+       "name is a directory, not a file" + nothing},
+      {"duvelint", 8, "series.txt",
+       "run-time error F6404: OPEN(series.txt)\n- the printout (line 8 of duvelint.txt) is the same file as "
+       "the series file (line 7 of duvelint.txt), an input of this run: writing it would destroy it" + nothing},
+      {"duvelint", 8, "nofolder/d.out",
+       "run-time error F6401: OPEN(nofolder/d.out)\n- the printout (line 8 of duvelint.txt) cannot be "
+       "written: the folder nofolder does not exist" + nothing},
+      {"pelunora", 12, "./pelunora.out",
+       "run-time error F6404: OPEN(./pelunora.out)\n- the distances file (line 12 of pelunora.txt) is the "
+       "same file as the printout (line 11 of pelunora.txt)" + nothing},
+      {"pelunora", 13, "adir",
+       "run-time error F6401: OPEN(adir)\n- the Q-values file (line 13 of pelunora.txt) cannot be written: "
+       "the name is a directory, not a file" + nothing},
+      {"fenmoro", 12, "fenmoro.txt",
+       "run-time error F6404: OPEN(fenmoro.txt)\n- the printout (line 12 of fenmoro.txt) is the same file "
+       "as the control file, an input of this run: writing it would destroy it" + nothing},
+      {"fenmoro", 12, "nofolder/f.out",
+       "run-time error F6401: OPEN(nofolder/f.out)\n- the printout (line 12 of fenmoro.txt) cannot be "
+       "written: the folder nofolder does not exist" + nothing},
+      {"marquent", 12, "link.txt",
+       "run-time error F6404: OPEN(link.txt)\n- the printout (line 12 of marquent.txt) is the same file as "
+       "the control file, an input of this run: writing it would destroy it" + nothing},
+      {"marquent", 12, "adir",
+       "run-time error F6401: OPEN(adir)\n- the printout (line 12 of marquent.txt) cannot be written: the "
+       "name is a directory, not a file" + nothing},
+      {"wimbel", 9, "variance.txt",
+       "run-time error F6404: OPEN(variance.txt)\n- the variance file is the same file as the printout "
+       "(line 9 of wimbel.txt)" + nothing},
+      {"wimbel", 9, "adir",
+       "run-time error F6401: OPEN(adir)\n- the printout (line 9 of wimbel.txt) cannot be written: the name "
+       "is a directory, not a file" + nothing},
+      {"tuskel", 5, "series.txt",
+       "run-time error F6404: OPEN(series.txt)\n- the printout (line 5 of tuskel.txt) is the same file as "
+       "the series file (line 4 of tuskel.txt), an input of this run: writing it would destroy it" + nothing},
+      {"tuskel", 5, "rodir/t.out",
+       "run-time error F6401: OPEN(rodir/t.out)\n- the printout (line 5 of tuskel.txt) cannot be written: "
+       "the file cannot be created in the folder rodir: Permission denied" + nothing,
+       true},
+      {"lorvanth", 10, "sub/../qvalues.txt",
+       "run-time error F6404: OPEN(sub/../qvalues.txt)\n- the QQ-values file (line 10 of lorvanth.txt) is "
+       "the same file as the Q-values file (line 9 of lorvanth.txt)" + nothing},
+      {"lorvanth", 8, "nofolder/l.out",
+       "run-time error F6401: OPEN(nofolder/l.out)\n- the printout (line 8 of lorvanth.txt) cannot be "
+       "written: the folder nofolder does not exist" + nothing},
+      {"kestovar", 8, "kestovar.txt",
+       "run-time error F6404: OPEN(kestovar.txt)\n- the printout (line 8 of kestovar.txt) is the same file "
+       "as the control file, an input of this run: writing it would destroy it" + nothing},
+      {"kestovar", 9, "ro.txt",
+       "run-time error F6401: OPEN(ro.txt)\n- the Q-values file (line 9 of kestovar.txt) cannot be written: "
+       "the file cannot be written: Permission denied" + nothing,
+       true},
+      {"plimvet", 11, "plimvet.txt",
+       "run-time error F6404: OPEN(plimvet.txt)\n- the printout (line 11 of plimvet.txt) is the same file "
+       "as the control file, an input of this run: writing it would destroy it" + nothing},
+      {"plimvet", 11, "adir",
+       "run-time error F6401: OPEN(adir)\n- the printout (line 11 of plimvet.txt) cannot be written: the "
+       "name is a directory, not a file" + nothing},
       // a name holding NUL (the system would cut it short)
       {"rastem", 4, std::string("out\0put.txt", 11),
        "run-time error F6401: OPEN(out\\0put.txt)\n- the name of the output file (line 4 of rastem.txt) holds a NUL "

@@ -39,6 +39,13 @@ TEST(Messages, AMissingControlFileIsCreatedEmptyAndExplained) {
       {"brevolin", "item 1 of 7"},           {"yonbrik", "item 1 (p) of 4"},
       {"ondrafel", "item 1 (NOB) of 5"},     {"gavrel", "item 1 (NOB) of 7"},
       {"rastem", "item 1 (nrepl) of 2"},
+      // the new programs: item 1 of their first record (its values counted
+      // in the example control file)
+      {"cordavex", "item 1 of 6"},           {"duvelint", "item 1 of 6"},
+      {"pelunora", "item 1 of 7"},           {"fenmoro", "item 1 of 7"},
+      {"marquent", "item 1 of 8"},           {"wimbel", "item 1 of 5"},
+      {"tuskel", "item 1 of 7"},             {"lorvanth", "item 1 of 8"},
+      {"kestovar", "item 1 of 8"},           {"plimvet", "item 1 (MP) of 6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -63,6 +70,16 @@ TEST(Messages, AMissingInputNamedInTheControlFileIsCreatedEmptyAndExplained) {
   r = run_in(q, "rastem");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, missing("qvalues.txt", "a value", q, "rastem"));
+  // duvelint's and tuskel's series file: nothing written before the read.
+  for (const char* program : {"duvelint", "tuskel"}) {
+    SCOPED_TRACE(program);
+    const std::string dir = folder_for(program, example_control(program), "no-series");
+    std::filesystem::remove(dir + "/series.txt");
+    r = run_in(dir, program);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, missing("series.txt", "item 1 of 1", dir, program));
+    EXPECT_FALSE(testsupport::file_exists(dir + "/" + program + ".out"));
+  }
 }
 
 TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
@@ -97,6 +114,42 @@ TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
       {"brevolin", 1, "500 12 15 2 3 2",
        "\nrun-time error F6502: READ(brevolin.txt)\n- integer expected for item 3, found 'NBIT1' at line 4 column 24 "
        "(the READ of the record at line 1 took item 7 from line 2: a value may be missing at line 1)\n"},
+      // The new programs, their first record one value short (the
+      // estimators' third record reads six integers from the fourth line).
+      {"cordavex", 1, "300 12 15 2 3",
+       "\nrun-time error F6502: READ(cordavex.txt)\n- integer expected for item 2, found '0.6' at line 4 column 4 "
+       "(the READ of the record at line 1 took item 6 from line 2: a value may be missing at line 1)\n"},
+      {"duvelint", 1, "400 12 15 2 3",
+       "\nrun-time error F6502: READ(duvelint.txt)\n- integer expected for item 2, found '0.6' at line 4 column 4 "
+       "(the READ of the record at line 1 took item 6 from line 2: a value may be missing at line 1)\n"},
+      {"pelunora", 1, "500 12 15 2 3 2",
+       "\nrun-time error F6502: READ(pelunora.txt)\n- integer expected for item 3, found 'NBIT1' at line 4 column 24 "
+       "(the READ of the record at line 1 took item 7 from line 2: a value may be missing at line 1)\n"},
+      {"fenmoro", 1, "500 12 1 2 1 10",
+       "\nrun-time error F6502: READ(fenmoro.txt)\n- integer expected for item 4, found '1.0' at line 3 column 11 "
+       "(the READ of the record at line 1 took item 7 from line 2: a value may be missing at line 1)\n"},
+      {"wimbel", 1, "2000 12 1 1",
+       "\nrun-time error F6503: READ(wimbel.txt)\n- real expected for item 2, found 'iprint' at line 3 column 28 "
+       "(the READ of the record at line 1 took item 5 from line 2: a value may be missing at line 1)\n"},
+      {"lorvanth", 1, "300 200 12 10 5 2 3",
+       "\nrun-time error F6502: READ(lorvanth.txt)\n- integer expected for item 4, found 'three' at line 4 column 26 "
+       "(the READ of the record at line 1 took item 8 from line 2: a value may be missing at line 1)\n"},
+      {"kestovar", 1, "500 200 12 10 5 2 2",
+       "\nrun-time error F6502: READ(kestovar.txt)\n- integer expected for item 4, found 'three' at line 4 column 26 "
+       "(the READ of the record at line 1 took item 8 from line 2: a value may be missing at line 1)\n"},
+      {"plimvet", 1, "3 2 500 200 10",
+       "\nrun-time error F6502: READ(plimvet.txt)\n- integer expected for item 6 (MAXIT), found '0.6' at line 2 column "
+       "1 (the READ of this record began at line 1 and ran on to line 2 from item 6 (MAXIT) on: a value may be missing "
+       "at line 1)\n"},
+      // The value taken from the next line is refused by its check, which
+      // names that line: marquent's MHM (line 2's ISEVEN), tuskel's iseme
+      // (line 3's iprint, the seed of line 2 missing).
+      {"marquent", 1, "500 12 1 2 3 10 4",
+       "\nrun-time error F6504: READ(marquent.txt)\n- control file marquent.txt, line 2, record 1: item MHM = 20 is "
+       "outside its limit MHM <= NM = 4\n"},
+      {"tuskel", 2, "30 0.6 0.005 60",
+       "\nrun-time error F6504: READ(tuskel.txt)\n- control file tuskel.txt, line 3: item iseme = 0 is outside its "
+       "limit 1 <= iseme <= 2147483646\n"},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -20,8 +20,6 @@ using namespace suitetests;
 using testsupport::read_file;
 using testsupport::records;
 
-const char* const kResults[] = {"brevolin.out", "distances.txt", "qvalues.txt", "qqvalues.txt", "fvalues.txt"};
-
 // Starts `program` in `dir` (standard input empty, output to files).
 pid_t start(const std::string& dir, const std::string& program) {
   pid_t pid = ::fork();
@@ -39,36 +37,42 @@ pid_t start(const std::string& dir, const std::string& program) {
 }
 
 TEST(Results, AStudyStoppedMidwayKeepsItsFinishedReplicationsWhole) {
-  const std::string control = replaced(example_control("brevolin"), 9, "5");  // NREPL
-  const std::string full = folder_for("brevolin", control, "full");
-  ASSERT_EQ(testsupport::run_in(full, "brevolin").status, 0);
+  // brevolin and pelunora (its edition with subset lags in the
+  // fitness): NREPL on line 9, one distances record per replication.
+  for (const char* program : {"brevolin", "pelunora"}) {
+    SCOPED_TRACE(program);
+    const std::string printout = std::string(program) + ".out";
+    const std::string control = replaced(example_control(program), 9, "5");  // NREPL
+    const std::string full = folder_for(program, control, "full");
+    ASSERT_EQ(testsupport::run_in(full, program).status, 0);
 
-  const std::string dir = folder_for("brevolin", control, "stopped");
-  const pid_t pid = start(dir, "brevolin");
-  // Wait for the second replication's records, then stop the study as a
-  // user or a shutdown would.
-  auto finished = [&] {
-    return testsupport::file_exists(dir + "/distances.txt") ? records(read_file(dir + "/distances.txt")).size() : 0;
-  };
-  for (int i = 0; i < 1200 && finished() < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ::kill(pid, SIGTERM);
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  ASSERT_TRUE(WIFSIGNALED(st)) << "the study ended before it could be stopped";
-  std::size_t done = records(read_file(dir + "/distances.txt")).size();
-  EXPECT_GE(done, 2u);
-  EXPECT_LT(done, 5u);
-  for (const char* f : kResults) {
-    SCOPED_TRACE(f);
-    const std::string part = read_file(dir + "/" + f);
-    const std::string whole = read_file(full + "/" + f);
-    // Whole records only, each the same as in the finished study.
-    EXPECT_TRUE(part.empty() || part.ends_with("\r\n"));
-    EXPECT_EQ(whole.substr(0, part.size()), part);
-    if (std::string(f) != "brevolin.out") {
-      EXPECT_GE(records(part).size() + 1, done);
+    const std::string dir = folder_for(program, control, "stopped");
+    const pid_t pid = start(dir, program);
+    // Wait for the second replication's records, then stop the study as a
+    // user or a shutdown would.
+    auto finished = [&] {
+      return testsupport::file_exists(dir + "/distances.txt") ? records(read_file(dir + "/distances.txt")).size() : 0;
+    };
+    for (int i = 0; i < 1200 && finished() < 2; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGTERM);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFSIGNALED(st)) << "the study ended before it could be stopped";
+    std::size_t done = records(read_file(dir + "/distances.txt")).size();
+    EXPECT_GE(done, 2u);
+    EXPECT_LT(done, 5u);
+    for (const std::string f : {printout.c_str(), "distances.txt", "qvalues.txt", "qqvalues.txt", "fvalues.txt"}) {
+      SCOPED_TRACE(f);
+      const std::string part = read_file(dir + "/" + f);
+      const std::string whole = read_file(full + "/" + f);
+      // Whole records only, each the same as in the finished study.
+      EXPECT_TRUE(part.empty() || part.ends_with("\r\n"));
+      EXPECT_EQ(whole.substr(0, part.size()), part);
+      if (f != printout) {
+        EXPECT_GE(records(part).size() + 1, done);
+      }
     }
   }
 }

@@ -74,43 +74,33 @@ void CHROMDEC_blocks(const common::IVec& ICHROM, int N, const DecodeControls& C,
   int p = C.NBIT() + (N - 2 * C.MSPAN);
   const double cmax = static_cast<double>((1 << C.NBIT1) - 1);
   const double lmax = static_cast<double>((1 << C.NBIT2) - 1);
+  // One block: the order (a count of NBIT1 bits rescaled to 0..maxord), then
+  // that many lags (NBIT2 bits each rescaled to 1..maxlag); false with IEXIT
+  // = bad on a lag below 1.
+  auto block = [&](int j, int maxord, int maxlag, int bad, common::IVec& order, common::IMat& lags) {
+    const int c = chromosome_field(ICHROM, p, C.NBIT1);
+    p += C.NBIT1;
+    int n = common::NINT(static_cast<double>(maxord) * c / cmax);
+    if (n < 0) n = 0;
+    if (n > maxord) n = maxord;
+    order(j) = n;
+    for (int i = 1; i <= n; ++i) {
+      const int v = chromosome_field(ICHROM, p, C.NBIT2);
+      p += C.NBIT2;
+      int lag = common::NINT(static_cast<double>(maxlag) * v / lmax);
+      if (lag < 1) lag = 1;
+      if (lag > maxlag) lag = maxlag;
+      if (lag <= 0) {
+        IEXIT = bad;
+        return false;
+      }
+      lags(j, i) = lag;
+    }
+    return true;
+  };
   for (int j = 1; j <= K; ++j) {
-    int c = chromosome_field(ICHROM, p, C.NBIT1);
-    p += C.NBIT1;
-    int np = common::NINT(static_cast<double>(C.NP) * c / cmax);
-    if (np < 0) np = 0;
-    if (np > C.NP) np = C.NP;
-    M.nxxp(j) = np;
-    for (int i = 1; i <= np; ++i) {
-      const int v = chromosome_field(ICHROM, p, C.NBIT2);
-      p += C.NBIT2;
-      int lag = common::NINT(static_cast<double>(C.NPLAG) * v / lmax);
-      if (lag < 1) lag = 1;
-      if (lag > C.NPLAG) lag = C.NPLAG;
-      if (lag <= 0) {
-        IEXIT = -8;
-        return;
-      }
-      M.LAGAR(j, i) = lag;
-    }
-    c = chromosome_field(ICHROM, p, C.NBIT1);
-    p += C.NBIT1;
-    int nq = common::NINT(static_cast<double>(C.NQ) * c / cmax);
-    if (nq < 0) nq = 0;
-    if (nq > C.NQ) nq = C.NQ;
-    M.nxxq(j) = nq;
-    for (int i = 1; i <= nq; ++i) {
-      const int v = chromosome_field(ICHROM, p, C.NBIT2);
-      p += C.NBIT2;
-      int lag = common::NINT(static_cast<double>(C.NQLAG) * v / lmax);
-      if (lag < 1) lag = 1;
-      if (lag > C.NQLAG) lag = C.NQLAG;
-      if (lag <= 0) {
-        IEXIT = -9;
-        return;
-      }
-      M.LAGMA(j, i) = lag;
-    }
+    if (!block(j, C.NP, C.NPLAG, -8, M.nxxp, M.LAGAR)) return;
+    if (!block(j, C.NQ, C.NQLAG, -9, M.nxxq, M.LAGMA)) return;
   }
 
   // 6. Admissible.

@@ -68,6 +68,17 @@ struct DecodedModel {
 void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls& C, DecodedModel& M,
               int& IEXIT);
 
+// Step 1 of CHROMDEC: the delay ND from the first NBIT words; false with
+// IEXIT = -7 when it is not positive. Shared with CHROMDEC_sorted.
+inline bool CHROMDEC_delay(const common::IVec& ICHROM, const DecodeControls& C, DecodedModel& M, int& IEXIT) {
+  M.ND = chromosome_field(ICHROM, 0, C.NBIT());
+  if (M.ND <= 0) {
+    IEXIT = -7;
+    return false;
+  }
+  return true;
+}
+
 // Steps 5 and 6 of CHROMDEC: the regime blocks from word NBIT + N - 2*MSPAN
 // on (counts rescaled by NINT, lags clamped to 1..NPLAG / 1..NQLAG), then
 // LCHROM and IEXIT = 0; IEXIT -8 / -9 on a lag below 1. Shared with

@@ -38,11 +38,7 @@ void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeCo
   const int N = S.N;
 
   // 1. Delay.
-  M.ND = chromosome_field(ICHROM, 0, C.NBIT());
-  if (M.ND <= 0) {
-    IEXIT = -7;
-    return;
-  }
+  if (!CHROMDEC_delay(ICHROM, C, M, IEXIT)) return;
   const int ND = M.ND;
 
   // 2. Thresholds in increasing mask position: word NBD + (u - MINOBS) for

@@ -46,7 +46,12 @@ void YONBRIK() {
   common::OPEN(6, printout);
   common::D2Work w(MAXM, MAXPQ);
   common::D2Result r;
-  d2crit::VANTIK(PHI, THETA, m, p, q, NOB, ALPHA, C0, SG, w, r);
+  {
+    // An overflow here has one cause: values too large for the weights.
+    common::Computing crit("the d2 critical value", nullptr,
+                           "the ARMA coefficients, C0 or SG may be too large");
+    d2crit::VANTIK(PHI, THETA, m, p, q, NOB, ALPHA, C0, SG, w, r);
+  }
   common::CLOSE(6);
   common::STOP();
 }

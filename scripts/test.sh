@@ -43,7 +43,7 @@ build_and_test() {
 
 build_and_test build release 2000 20 -DCMAKE_BUILD_TYPE=Release -DSUITE_BENCHMARKS=ON
 ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  build_and_test build-sanitize sanitizer 200 120 -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON -DSUITE_BENCHMARKS=OFF
+  build_and_test build-sanitize sanitizer 250 120 -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON -DSUITE_BENCHMARKS=OFF
 echo
 echo "summary: $(IFS='|'; echo "${summary[*]}" | sed 's/|/ | /g')"
 exit $failed

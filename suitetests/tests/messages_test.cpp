@@ -305,3 +305,25 @@ TEST(Messages, OverflowAndLogOfZeroNameTheComputationStepAndLikelyCause) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Messages, YonbrikNamesItsComputationOnOverflow) {
+  // A coefficient, C0 or SG of 1E308: the weights overflow (found by the
+  // fuzz check, which reported a bare "overflow").
+  struct Case {
+    int line;
+    const char* text;
+  };
+  const Case cases[] = {{2, "1e308"}, {3, "1e308"}, {4, "1e308 -1.0 0.05"}, {4, "1.0 1e308 0.05"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string dir = suitetests::folder_for("yonbrik", suitetests::control_with("yonbrik", c.line, c.text), "big");
+    const auto r = testsupport::run_in(dir, "yonbrik");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "\nrun-time error M6104: MATH\n- floating-point error: overflow in the d2 critical value: the ARMA "
+                     "coefficients, C0 or SG may be too large\n");
+  }
+}
+
+}  // namespace

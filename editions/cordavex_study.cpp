@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/cell_tally.hpp"
 #include "common/regime.hpp"
 #include "common/textio.hpp"
 
@@ -103,10 +104,7 @@ void write_cordavex_summary(const EditionControl& c, const CordavexTallies& t) {
   if (t.NOMODEL > 0)
     WRITE(u, "(' ','replications without an estimated model (in no cell) ',I10)", {t.NOMODEL});
   if (t.NREP > 0.0) {
-    const common::MeanSePair obs = t.OBSVAR.pair(t.NREP), res = t.RESVAR.pair(t.NREP), naic = t.NAIC.pair(t.NREP);
-    WRITE(u, "(' ','observation variance (mean,se)',2F14.4)", {obs.mean, obs.se});
-    WRITE(u, "(' ','residual variance (mean,se)',2F14.4)", {res.mean, res.se});
-    WRITE(u, "(' ','             NAIC (mean,se)',2F14.4)", {naic.mean, naic.se});
+    common::write_variance_lines(u, t.NREP, t.OBSVAR, t.RESVAR, t.NAIC);
     WRITE(u, "(' ','iterations needed (average)',F14.0)", {t.ITSUM / t.NREP});
   }
 }

@@ -14,15 +14,14 @@
 #include "common/textio.hpp"
 #include "editions/cordavex_study.hpp"
 #include "editions/tests/edition_run.hpp"
+#include "testsupport/lines.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
 
+using testsupport::fmt;
 using testsupport::records;
 
-std::string fmt(const std::string& f, std::initializer_list<common::OutItem> items) {
-  return common::format_text(common::format(f), items);
-}
 
 TEST(CordavexModel, ConstantsAreTheSinglePrecisionValuesWidened) {
   EXPECT_EQ(editions::CORDAVEX_A, 0.4000000059604645);

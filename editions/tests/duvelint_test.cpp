@@ -14,17 +14,16 @@
 
 #include "common/textio.hpp"
 #include "editions/tests/edition_run.hpp"
+#include "testsupport/lines.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace {
 
+using testsupport::fmt;
 using testsupport::records;
+using testsupport::pad72;
 
-std::string fmt(const std::string& f, std::initializer_list<common::OutItem> items) {
-  return common::format_text(common::format(f), items);
-}
 std::string read(const std::string& p) { return testsupport::read_file(p); }
-std::string pad72(const std::string& s) { return s + std::string(72 - s.size(), ' '); }
 
 const std::string kData = TEST_DATA_DIR;
 const std::string kSeries = std::string(EXAMPLES_DIR) + "/duvelint/series.txt";

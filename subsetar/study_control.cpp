@@ -37,7 +37,7 @@ void check_order(const std::string& record, const std::string& name, const commo
 }
 
 // A list of n integers into v(1..n) (n = 0 still takes its line).
-void read_ints(common::IVec& v, int n) { common::READ(U, {common::range(v, 1, n)}); }
+void read_ints(common::IVec& v, int n, const std::string& name) { common::READ(U, {common::range(v, 1, n)}, name); }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void read_control(const StudyOptions& o, StudyControl& c) {
   common::OPEN(U, o.control_file);
 
   // record 1
-  READ(U, {c.NOB, c.NSCART, c.NAC, c.MSPAN, c.NM, c.NDYP, c.NHK, c.NHP});
+  READ(U, {c.NOB, c.NSCART, c.NAC, c.MSPAN, c.NM, c.NDYP, c.NHK, c.NHP}, "NOB, NSCART, NAC, MSPAN, NM, NDYP, NHK, NHP");
   check("1", "NSCART", c.NSCART, 0, MAXSERIES - 2);
   check("1", "NOB", c.NOB, 2, MAXSERIES - c.NSCART, "NSCART + NOB <= 5500");
   check("1", "NAC", c.NAC, 0, MAXNAC);
@@ -61,15 +61,15 @@ void read_control(const StudyOptions& o, StudyControl& c) {
   }
 
   // records 2, 3
-  READ(U, {c.NHHQ});
+  READ(U, {c.NHHQ}, "NHHQ");
   check("2", "NHHQ", c.NHHQ, 0, MAXNHHQ);
-  read_ints(c.LAGQ, c.NHHQ);
+  read_ints(c.LAGQ, c.NHHQ, "LAGQ");
   for (int q = 1; q <= c.NHHQ; ++q) check("3", idx("LAGQ", q), c.LAGQ(q), 1, c.NAC, "LAGQ <= NAC");
 
   // records 4 .. 7
-  READ(U, {c.unused1, c.unused2, c.unused3});
-  READ(U, {c.nrepl});
-  READ(U, {c.alpha});
+  READ(U, {c.unused1, c.unused2, c.unused3}, "unused1, unused2, unused3");
+  READ(U, {c.nrepl}, "nrepl");
+  READ(U, {c.alpha}, "alpha");
   {
     // 1 - alpha must lie in the chi-square quantile's range, whose fault
     // (point -1) would make every test a rejection.
@@ -80,7 +80,7 @@ void read_control(const StudyOptions& o, StudyControl& c) {
       common::reject_real(U, "6", "alpha", c.alpha,
                           "0 < alpha < 1 with 1 - alpha inside the range of the chi-square quantile");
   }
-  READ(U, {c.IPRT});
+  READ(U, {c.IPRT}, "IPRT");
 
   // records 8 .. 10
   c.printout = common::READ_FIELD(U, 72);
@@ -91,44 +91,44 @@ void read_control(const StudyOptions& o, StudyControl& c) {
   c.qqvalues_at = common::read_at(U);
 
   // the true model
-  READ(U, {c.ND90, c.NREG90});
+  READ(U, {c.ND90, c.NREG90}, "ND90, NREG90");
   check("11", "ND90", c.ND90, 1, c.NM, "ND90 <= NM");
   check("11", "NREG90", c.NREG90, 1, MAXREG);
-  common::READ(U, {common::range(c.R90, 1, c.NREG90 + 1)});
+  common::READ(U, {common::range(c.R90, 1, c.NREG90 + 1)}, "R90");
   check_order("12", "R90", c.R90, 1, c.NREG90 + 1);
   common::IVec lags(MAXLAG, 0);
   common::Vec coef(MAXLAG, 0.0);
   for (int j = 1; j <= c.NREG90; ++j) {
     const std::string where = " of true regime " + std::to_string(j);
-    READ(U, {c.NP90(j)});
+    READ(U, {c.NP90(j)}, idx("NP90", j));
     check("NP90" + where, idx("NP90", j), c.NP90(j), 0, MAXLAG);
-    read_ints(lags, c.NP90(j));
+    read_ints(lags, c.NP90(j), idx("LAG90", j));
     for (int i = 1; i <= c.NP90(j); ++i) {
       check("LAG90" + where, idx("LAG90", j, i), lags(i), 1, c.NM, "lags <= NM");
       c.LAG90(j, i) = lags(i);
     }
-    common::READ(U, {common::range(coef, 1, c.NP90(j))});
+    common::READ(U, {common::range(coef, 1, c.NP90(j))}, idx("COEF90", j));
     for (int i = 1; i <= c.NP90(j); ++i) c.COEF90(j, i) = coef(i);
   }
 
   if (!o.search) {
     // the model list
-    READ(U, {c.NMOD});
+    READ(U, {c.NMOD}, "NMOD");
     check("NMOD", "NMOD", c.NMOD, 0, MAXMOD);
     const int maxlag = std::min(MAXLAG, c.NM);
     for (int s = 1; s <= c.NMOD; ++s) {
       const std::string where = " of listed model " + std::to_string(s);
       SsetModel& m = c.models(s);
-      READ(U, {m.ND, m.K});
+      READ(U, {m.ND, m.K}, "delay, K");
       check("delay and K" + where, "delay", m.ND, 1, std::min(c.NDYP, c.NM), "delay <= NDYP and delay <= NM");
       check("delay and K" + where, "K", m.K, 1, c.NHK, "K <= NHK");
-      common::READ(U, {common::range(m.R, 1, m.K + 1)});
+      common::READ(U, {common::range(m.R, 1, m.K + 1)}, "R");
       check_order("thresholds" + where, "R", m.R, 2, m.K);
       for (int j = 1; j <= m.K; ++j) {
         const std::string rw = where + ", regime " + std::to_string(j);
-        READ(U, {m.nxxp(j)});
+        READ(U, {m.nxxp(j)}, idx("nxxp", j));
         check("nxxp" + rw, idx("nxxp", j), m.nxxp(j), 0, c.NHP, "at most NHP lags per regime");
-        read_ints(lags, m.nxxp(j));
+        read_ints(lags, m.nxxp(j), idx("LAGS", j));
         for (int i = 1; i <= m.nxxp(j); ++i) {
           check("lags" + rw, idx("LAGS", j, i), lags(i), 1, maxlag, "lags 1..5 and at most NM");
           m.LAGS(j, i) = lags(i);
@@ -136,7 +136,7 @@ void read_control(const StudyOptions& o, StudyControl& c) {
       }
     }
   } else {
-    READ(U, {c.ISEVEN, c.CHC});
+    READ(U, {c.ISEVEN, c.CHC}, "ISEVEN, CHC");
     common::check_min(U, "ISEVEN, CHC", "ISEVEN", c.ISEVEN, 1);
   }
   common::CLOSE(U);

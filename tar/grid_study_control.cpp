@@ -33,9 +33,9 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
 
   // record 1
   if (marquent)
-    READ(u, {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM, c.MHM});
+    READ(u, {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM, c.MHM}, "NOB, NAC, ND, NK, NP, MSPAN, NM, MHM");
   else
-    READ(u, {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM});
+    READ(u, {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM}, "NOB, NAC, ND, NK, NP, MSPAN, NM");
   check_range(u, "1", "NOB", c.NOB, 1, MAXSERIES);
   check_range(u, "1", "NAC", c.NAC, 0, MAXNAC);
   check_min(u, "1", "ND", c.ND, 1);
@@ -53,7 +53,7 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
   }
 
   // record 2
-  READ(u, {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG});
+  READ(u, {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG}, "ISEVEN, CHC, ICRI, ICFLAG");
   if (!marquent) check_min(u, "2", "ISEVEN", c.ISEVEN, 1);
   if (c.NP + c.iconst() < 1)
     reject(u, "2", "ICFLAG", c.ICFLAG, "ICFLAG = 1 when NP = 0 (no coefficient to estimate)");
@@ -62,14 +62,14 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
            "MHM <= " + num(MAXTWOSIDED - c.iconst()) + " (" + num(MAXTWOSIDED) + " coefficients with the intercept)");
 
   // record 3
-  READ(u, {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA});
+  READ(u, {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA}, "MCIT, NSCART, IMODEL, VARE, NREGP1, NOPXA");
   check_min(u, "3", "MCIT", c.MCIT, 0);
   check_true_model(u, "3", c.NOB, c.NSCART, c.VARE, c.NREGP1, c.NOPXA, MAXSERIES, 2);
-  READ(u, {range(c.RXA, 1, c.NREGP1)});
-  READ(u, {range(c.PXA, 1, c.NOPXA)});
+  READ(u, {range(c.RXA, 1, c.NREGP1)}, "RXA");
+  READ(u, {range(c.PXA, 1, c.NOPXA)}, "PXA");
 
   // record 6
-  READ(u, {c.TOLER, c.ALPHA});
+  READ(u, {c.TOLER, c.ALPHA}, "TOLER, ALPHA");
   if (!(c.ALPHA > 0.0 && c.ALPHA < 1.0)) reject_real(u, "6", "ALPHA", c.ALPHA, "0 < ALPHA < 1");
   for (int df = 1; df <= (c.NAC > 1 ? c.NAC : 1); ++df) {
     // CHISQQ refuses some levels (it then gives -1, and every statistic would
@@ -82,15 +82,15 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
   }
 
   // records 7, 8
-  READ(u, {c.NHHQ});
+  READ(u, {c.NHHQ}, "NHHQ");
   check_range(u, "7", "NHHQ", c.NHHQ, 0, MAXNHHQ);
-  READ(u, {range(c.LAGQ, 1, c.NHHQ)});
+  READ(u, {range(c.LAGQ, 1, c.NHHQ)}, "LAGQ");
   for (int p = 1; p <= c.NHHQ; ++p) check_range(u, "8", "LAGQ(" + num(p) + ")", c.LAGQ(p), 1, c.NAC);
 
   // records 9 .. 12
-  READ(u, {range(c.D2CRIT, 1, c.NK)});
-  READ(u, {c.iseed1, c.iseed2, c.ix, c.iy, c.iz});
-  READ(u, {c.iprint});
+  READ(u, {range(c.D2CRIT, 1, c.NK)}, "D2CRIT");
+  READ(u, {c.iseed1, c.iseed2, c.ix, c.iy, c.iz}, "iseed1, iseed2, ix, iy, iz");
+  READ(u, {c.iprint}, "iprint");
   c.printout = common::READ_FIELD(u, 72);
   c.printout_at = common::read_at(u);
   common::CLOSE(u);

@@ -74,7 +74,7 @@ struct Run {
 
 void read_control(Run& r) {
   common::OPEN(CONTROL, CONTROL_FILE);
-  common::READ(CONTROL, {r.NOB, r.NAC, r.mspan, r.NP, r.NK, r.ND, r.icri});
+  common::READ(CONTROL, {r.NOB, r.NAC, r.mspan, r.NP, r.NK, r.ND, r.icri}, "NOB, NAC, mspan, NP, NK, ND, icri");
   common::check_range(CONTROL, "NOB", r.NOB, 1, tar::MAXOBS);
   common::check_range(CONTROL, "NAC", r.NAC, 0, MAXAC);
   common::check_range(CONTROL, "NP", r.NP, 1, tar::MAXORDER);
@@ -82,13 +82,13 @@ void read_control(Run& r) {
   common::check_range(CONTROL, "ND", r.ND, 1, r.NOB);
   check_room(r.NOB, r.mspan, r.ND, r.NP);
   int iseme = 0;
-  common::READ(CONTROL, {r.nl, r.p2, r.p1, r.maxit, iseme});
+  common::READ(CONTROL, {r.nl, r.p2, r.p1, r.maxit, iseme}, "nl, p2, p1, maxit, iseme");
   common::check_range(CONTROL, "nl", r.nl, 1, LDPOP);
   check_probability("p2", r.p2);
   check_probability("p1", r.p1);
   common::check_range(CONTROL, "iseme", iseme, 1, 2147483646);
   r.iseme = iseme;
-  common::READ(CONTROL, {r.iprint});
+  common::READ(CONTROL, {r.iprint}, "iprint");
   common::RunFiles files;
   files.input("control file", CONTROL_FILE);
   r.datafile = common::READ_FIELD(CONTROL, 72);

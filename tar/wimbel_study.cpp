@@ -36,7 +36,7 @@ void read_wimbel_control(const std::string& name, WimbelControl& c) {
   const int u = CONTROL_UNIT;
   c.file = name;
   common::OPEN(u, name);
-  READ(u, {c.NOB, c.NAC, c.NP, c.ND, c.MSPAN});
+  READ(u, {c.NOB, c.NAC, c.NP, c.ND, c.MSPAN}, "NOB, NAC, NP, ND, MSPAN");
   check_range(u, "1", "NOB", c.NOB, 1, MAXSERIES);
   check_range(u, "1", "NAC", c.NAC, 0, MAXNAC);
   check_range(u, "1", "NP", c.NP, 1, MAXCOEF - 1);
@@ -44,19 +44,19 @@ void read_wimbel_control(const std::string& name, WimbelControl& c) {
   c.NM = c.ND > c.NP ? c.ND : c.NP;
   if (static_cast<long>(c.NOB) - c.NM <= c.NAC)
     reject(u, "1", "NOB", c.NOB, "NOB >= max(ND, NP) + NAC + 1 = " + num(static_cast<long>(c.NM) + c.NAC + 1));
-  READ(u, {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG});
+  READ(u, {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG}, "ISEVEN, CHC, ICRI, ICFLAG");
   check_min(u, "2", "ISEVEN", c.ISEVEN, 1);
-  READ(u, {c.iprint});
-  READ(u, {c.iseed1, c.iseed2, c.ix, c.iy, c.iz});
+  READ(u, {c.iprint}, "iprint");
+  READ(u, {c.iseed1, c.iseed2, c.ix, c.iy, c.iz}, "iseed1, iseed2, ix, iy, iz");
   check_range(u, "4", "ix", c.ix, common::SEED3_MIN, common::SEED3_MAX);
   check_range(u, "4", "iy", c.iy, common::SEED3_MIN, common::SEED3_MAX);
   check_range(u, "4", "iz", c.iz, common::SEED3_MIN, common::SEED3_MAX);
-  READ(u, {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA});
+  READ(u, {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA}, "MCIT, NSCART, IMODEL, VARE, NREGP1, NOPXA");
   check_range(u, "5", "MCIT", c.MCIT, 0, MAXMCIT);
   check_true_model(u, "5", c.NOB, c.NSCART, c.VARE, c.NREGP1, c.NOPXA, MAXSERIES, 4);
-  READ(u, {range(c.RXA, 1, c.NREGP1)});
-  READ(u, {range(c.PXA, 1, c.NOPXA)});
-  READ(u, {c.passo, c.nbox, c.alph3});
+  READ(u, {range(c.RXA, 1, c.NREGP1)}, "RXA");
+  READ(u, {range(c.PXA, 1, c.NOPXA)}, "PXA");
+  READ(u, {c.passo, c.nbox, c.alph3}, "passo, nbox, alph3");
   if (!(c.passo > 0.0)) reject_real(u, "8", "passo", c.passo, "passo > 0");
   const double span = (c.RXA(c.NREGP1) - c.RXA(1)) / c.passo;
   if (!(span >= -0.5 && span < MAXNGRID - 0.5))

@@ -42,10 +42,10 @@ TEST(Messages, AMissingControlFileIsCreatedEmptyAndExplained) {
       // the new programs: item 1 of their first record (its values counted
       // in the example control file)
       {"cordavex", "item 1 of 6"},           {"duvelint", "item 1 of 6"},
-      {"pelunora", "item 1 of 7"},           {"fenmoro", "item 1 of 7"},
-      {"marquent", "item 1 of 8"},           {"wimbel", "item 1 of 5"},
-      {"tuskel", "item 1 of 7"},             {"lorvanth", "item 1 of 8"},
-      {"kestovar", "item 1 of 8"},           {"plimvet", "item 1 (MP) of 6"},
+      {"pelunora", "item 1 of 7"},           {"fenmoro", "item 1 (NOB) of 7"},
+      {"marquent", "item 1 (NOB) of 8"},     {"wimbel", "item 1 (NOB) of 5"},
+      {"tuskel", "item 1 (NOB) of 7"},       {"lorvanth", "item 1 (NOB) of 8"},
+      {"kestovar", "item 1 (NOB) of 8"},     {"plimvet", "item 1 (MP) of 6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -126,17 +126,17 @@ TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
        "\nrun-time error F6502: READ(pelunora.txt)\n- integer expected for item 3, found 'NBIT1' at line 4 column 24 "
        "(the READ of the record at line 1 took item 7 from line 2: a value may be missing at line 1)\n"},
       {"fenmoro", 1, "500 12 1 2 1 10",
-       "\nrun-time error F6502: READ(fenmoro.txt)\n- integer expected for item 4, found '1.0' at line 3 column 11 "
-       "(the READ of the record at line 1 took item 7 from line 2: a value may be missing at line 1)\n"},
+       "\nrun-time error F6502: READ(fenmoro.txt)\n- integer expected for item 4 (ICFLAG), found '1.0' at line 3 column 11 "
+       "(the READ of the record at line 1 took item 7 (NM) from line 2: a value may be missing at line 1)\n"},
       {"wimbel", 1, "2000 12 1 1",
-       "\nrun-time error F6503: READ(wimbel.txt)\n- real expected for item 2, found 'iprint' at line 3 column 28 "
-       "(the READ of the record at line 1 took item 5 from line 2: a value may be missing at line 1)\n"},
+       "\nrun-time error F6503: READ(wimbel.txt)\n- real expected for item 2 (CHC), found 'iprint' at line 3 column 28 "
+       "(the READ of the record at line 1 took item 5 (MSPAN) from line 2: a value may be missing at line 1)\n"},
       {"lorvanth", 1, "300 200 12 10 5 2 3",
-       "\nrun-time error F6502: READ(lorvanth.txt)\n- integer expected for item 4, found 'three' at line 4 column 26 "
-       "(the READ of the record at line 1 took item 8 from line 2: a value may be missing at line 1)\n"},
+       "\nrun-time error F6502: READ(lorvanth.txt)\n- integer expected for item 4 (LAGQ(4)), found 'three' at line 4 column 26 "
+       "(the READ of the record at line 1 took item 8 (NHP) from line 2: a value may be missing at line 1)\n"},
       {"kestovar", 1, "500 200 12 10 5 2 2",
-       "\nrun-time error F6502: READ(kestovar.txt)\n- integer expected for item 4, found 'three' at line 4 column 26 "
-       "(the READ of the record at line 1 took item 8 from line 2: a value may be missing at line 1)\n"},
+       "\nrun-time error F6502: READ(kestovar.txt)\n- integer expected for item 4 (LAGQ(4)), found 'three' at line 4 column 26 "
+       "(the READ of the record at line 1 took item 8 (NHP) from line 2: a value may be missing at line 1)\n"},
       {"plimvet", 1, "3 2 500 200 10",
        "\nrun-time error F6502: READ(plimvet.txt)\n- integer expected for item 6 (MAXIT), found '0.6' at line 2 column "
        "1 (the READ of this record began at line 1 and ran on to line 2 from item 6 (MAXIT) on: a value may be missing "

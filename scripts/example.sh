@@ -16,7 +16,7 @@ echo "building brevolin (log: $log) ..."
 } > "$log" 2>&1 || { tail -n 40 "$log"; echo "build failed: see $log" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/brevolin-example.XXXXXX")
 cp examples/brevolin/* "$work"/
-echo "running brevolin in $work (about half a minute) ..."
+echo "running brevolin in $work (about 10 to 15 seconds) ..."
 (cd "$work" && "$root/build/bin/brevolin")
 echo
 echo "printout:     $work/brevolin.out"

@@ -17,11 +17,11 @@ void read_edition_control(const std::string& name, Edition ed, EditionControl& c
   const int u = CONTROL_UNIT;
   c.file = name;
   common::OPEN(u, name);
-  READ(u, {c.NOB, c.NAC, c.MSPAN, c.NK, c.NDYP, c.ICRI});
+  READ(u, {c.NOB, c.NAC, c.MSPAN, c.NK, c.NDYP, c.ICRI}, "NOB, NAC, MSPAN, NK, NDYP, ICRI");
   c.line(1) = common::channel_line(u);
   gasetarma::read_estimator_records(u, c, c.line, 2);
   if (ed == Edition::Cordavex)
-    READ(u, {c.nrepl});
+    READ(u, {c.nrepl}, "nrepl");
   else
     c.series = common::READ_FIELD(u, 72);
   c.line(7) = common::channel_line(u);

@@ -20,15 +20,15 @@ int clamp_int(long long v) { return static_cast<int>(std::clamp<long long>(v, IN
 
 void read_estimator_records(int u, EstimatorControl& c, common::IVec& line, int first) {
   using common::READ;
-  READ(u, {c.NBIT1, c.NBIT2});
+  READ(u, {c.NBIT1, c.NBIT2}, "NBIT1, NBIT2");
   line(first) = common::channel_line(u);
-  READ(u, {c.IARMIN, c.IARMAX, c.NP, c.NPLAG, c.NQ, c.NQLAG});
+  READ(u, {c.IARMIN, c.IARMAX, c.NP, c.NPLAG, c.NQ, c.NQLAG}, "IARMIN, IARMAX, NP, NPLAG, NQ, NQLAG");
   line(first + 1) = common::channel_line(u);
-  READ(u, {c.NL, c.P2, c.P1, c.MAXIT, c.XETA});
+  READ(u, {c.NL, c.P2, c.P1, c.MAXIT, c.XETA}, "NL, P2, P1, MAXIT, XETA");
   line(first + 2) = common::channel_line(u);
-  READ(u, {c.NSTAG, c.P2ALT, c.P1ALT});
+  READ(u, {c.NSTAG, c.P2ALT, c.P1ALT}, "NSTAG, P2ALT, P1ALT");
   line(first + 3) = common::channel_line(u);
-  READ(u, {c.IX, c.IY, c.IZ});
+  READ(u, {c.IX, c.IY, c.IZ}, "IX, IY, IZ");
   line(first + 4) = common::channel_line(u);
 }
 

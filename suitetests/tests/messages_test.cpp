@@ -41,7 +41,7 @@ TEST(Messages, AMissingControlFileIsCreatedEmptyAndExplained) {
       {"rastem", "item 1 (nrepl) of 2"},
       // the new programs: item 1 of their first record (its values counted
       // in the example control file)
-      {"cordavex", "item 1 of 6"},           {"duvelint", "item 1 of 6"},
+      {"cordavex", "item 1 (NOB) of 6"},     {"duvelint", "item 1 (NOB) of 6"},
       {"pelunora", "item 1 of 7"},           {"fenmoro", "item 1 (NOB) of 7"},
       {"marquent", "item 1 (NOB) of 8"},     {"wimbel", "item 1 (NOB) of 5"},
       {"tuskel", "item 1 (NOB) of 7"},       {"lorvanth", "item 1 (NOB) of 8"},
@@ -117,11 +117,11 @@ TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
       // The new programs, their first record one value short (the
       // estimators' third record reads six integers from the fourth line).
       {"cordavex", 1, "300 12 15 2 3",
-       "\nrun-time error F6502: READ(cordavex.txt)\n- integer expected for item 2, found '0.6' at line 4 column 4 "
-       "(the READ of the record at line 1 took item 6 from line 2: a value may be missing at line 1)\n"},
+       "\nrun-time error F6502: READ(cordavex.txt)\n- integer expected for item 2 (IARMAX), found '0.6' at line 4 column 4 "
+       "(the READ of the record at line 1 took item 6 (ICRI) from line 2: a value may be missing at line 1)\n"},
       {"duvelint", 1, "400 12 15 2 3",
-       "\nrun-time error F6502: READ(duvelint.txt)\n- integer expected for item 2, found '0.6' at line 4 column 4 "
-       "(the READ of the record at line 1 took item 6 from line 2: a value may be missing at line 1)\n"},
+       "\nrun-time error F6502: READ(duvelint.txt)\n- integer expected for item 2 (IARMAX), found '0.6' at line 4 column 4 "
+       "(the READ of the record at line 1 took item 6 (ICRI) from line 2: a value may be missing at line 1)\n"},
       {"pelunora", 1, "500 12 15 2 3 2",
        "\nrun-time error F6502: READ(pelunora.txt)\n- integer expected for item 3, found 'NBIT1' at line 4 column 24 "
        "(the READ of the record at line 1 took item 7 from line 2: a value may be missing at line 1)\n"},

@@ -40,17 +40,17 @@ void read_control(const std::string& name, StudyControl& c) {
   const int u = CONTROL_UNIT;
   c.file = name;
   common::OPEN(u, name);
-  READ(u, {c.NOB, c.NAC, c.MSPAN, c.NK, c.NDYP, c.ICRI, c.KIR});
+  READ(u, {c.NOB, c.NAC, c.MSPAN, c.NK, c.NDYP, c.ICRI, c.KIR}, "NOB, NAC, MSPAN, NK, NDYP, ICRI, KIR");
   c.line(1) = common::channel_line(u);
-  READ(u, {c.NHHQ});
+  READ(u, {c.NHHQ}, "NHHQ");
   c.line(2) = common::channel_line(u);
   check_count(c, c.line(2), "2", "NHHQ", c.NHHQ, 0, MAXNHHQ);
-  READ(u, {range(c.LAGQ, 1, c.NHHQ)});
+  READ(u, {range(c.LAGQ, 1, c.NHHQ)}, "LAGQ");
   c.line(3) = common::channel_line(u);
   read_estimator_records(u, c, c.line, 4);
-  READ(u, {c.NREPL});
+  READ(u, {c.NREPL}, "NREPL");
   c.line(9) = common::channel_line(u);
-  READ(u, {c.ALPHA});
+  READ(u, {c.ALPHA}, "ALPHA");
   c.line(10) = common::channel_line(u);
   c.printout = common::READ_FIELD(u, 72);
   c.line(11) = common::channel_line(u);
@@ -62,33 +62,34 @@ void read_control(const std::string& name, StudyControl& c) {
   c.line(14) = common::channel_line(u);
   c.fvalues = common::READ_FIELD(u, 72);
   c.line(15) = common::channel_line(u);
-  READ(u, {c.NHK, c.NPI, c.THRE90, c.ND90});
+  READ(u, {c.NHK, c.NPI, c.THRE90, c.ND90}, "NHK, NPI, THRE90, ND90");
   c.line(16) = common::channel_line(u);
   check_count(c, c.line(16), "16", "NHK", c.NHK, TRUEREG, TRUEREG);
   check_count(c, c.line(16), "16", "NPI", c.NPI, 1, MAXCOEF);
-  READ(u, {c.TOLER});
+  READ(u, {c.TOLER}, "TOLER");
   c.line(17) = common::channel_line(u);
   for (int i = 1; i <= c.NHK; ++i) {
-    READ(u, {range(c.PHI(i), 1, c.NPI)});
+    const std::string reg = "(" + std::to_string(i) + ")";
+    READ(u, {range(c.PHI(i), 1, c.NPI)}, "PHI" + reg);
     c.linePHI(i) = common::channel_line(u);
-    READ(u, {range(c.THETA(i), 1, c.NPI)});
+    READ(u, {range(c.THETA(i), 1, c.NPI)}, "THETA" + reg);
     c.lineTHETA(i) = common::channel_line(u);
   }
   for (int i = 1; i <= c.NHK; ++i) {
     const std::string rec = "NAR(" + std::to_string(i) + ")";
-    READ(u, {c.NAR(i)});
+    READ(u, {c.NAR(i)}, rec);
     c.lineNAR(i) = common::channel_line(u);
     check_count(c, c.lineNAR(i), "NAR of true regime " + std::to_string(i), rec, c.NAR(i), 0, MAXLAG);
     if (c.NAR(i) > 0) {
-      READ(u, {range(c.ARLAG(i), 1, c.NAR(i))});
+      READ(u, {range(c.ARLAG(i), 1, c.NAR(i))}, "ARLAG(" + std::to_string(i) + ")");
       c.lineARLAG(i) = common::channel_line(u);
     }
-    READ(u, {c.NMA(i)});
+    READ(u, {c.NMA(i)}, "NMA(" + std::to_string(i) + ")");
     c.lineNMA(i) = common::channel_line(u);
     check_count(c, c.lineNMA(i), "NMA of true regime " + std::to_string(i), "NMA(" + std::to_string(i) + ")",
                 c.NMA(i), 0, MAXLAG);
     if (c.NMA(i) > 0) {
-      READ(u, {range(c.MALAG(i), 1, c.NMA(i))});
+      READ(u, {range(c.MALAG(i), 1, c.NMA(i))}, "MALAG(" + std::to_string(i) + ")");
       c.lineMALAG(i) = common::channel_line(u);
     }
   }

@@ -36,13 +36,13 @@ TEST(Messages, AMissingControlFileIsCreatedEmptyAndExplained) {
     const char* first;  // what the first READ expects
   };
   const Case cases[] = {
-      {"brevolin", "item 1 of 7"},           {"yonbrik", "item 1 (p) of 4"},
+      {"brevolin", "item 1 (NOB) of 7"},           {"yonbrik", "item 1 (p) of 4"},
       {"ondrafel", "item 1 (NOB) of 5"},     {"gavrel", "item 1 (NOB) of 7"},
       {"rastem", "item 1 (nrepl) of 2"},
       // the new programs: item 1 of their first record (its values counted
       // in the example control file)
       {"cordavex", "item 1 (NOB) of 6"},     {"duvelint", "item 1 (NOB) of 6"},
-      {"pelunora", "item 1 of 7"},           {"fenmoro", "item 1 (NOB) of 7"},
+      {"pelunora", "item 1 (NOB) of 7"},           {"fenmoro", "item 1 (NOB) of 7"},
       {"marquent", "item 1 (NOB) of 8"},     {"wimbel", "item 1 (NOB) of 5"},
       {"tuskel", "item 1 (NOB) of 7"},       {"lorvanth", "item 1 (NOB) of 8"},
       {"kestovar", "item 1 (NOB) of 8"},     {"plimvet", "item 1 (MP) of 6"},
@@ -110,10 +110,9 @@ TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
        "\nrun-time error F6502: READ(ondrafel.txt)\n- integer expected for item 3 (IZ), found 'series.txt' at line 15 "
        "column 1 (the READ of this record began at line 14 and ran on to line 15 from item 3 (IZ) on: a value may be "
        "missing at line 14)\n"},
-      // brevolin names no items, but the line where the record began.
       {"brevolin", 1, "500 12 15 2 3 2",
-       "\nrun-time error F6502: READ(brevolin.txt)\n- integer expected for item 3, found 'NBIT1' at line 4 column 24 "
-       "(the READ of the record at line 1 took item 7 from line 2: a value may be missing at line 1)\n"},
+       "\nrun-time error F6502: READ(brevolin.txt)\n- integer expected for item 3 (LAGQ(3)), found 'NBIT1' at line 4 column 24 "
+       "(the READ of the record at line 1 took item 7 (KIR) from line 2: a value may be missing at line 1)\n"},
       // The new programs, their first record one value short (the
       // estimators' third record reads six integers from the fourth line).
       {"cordavex", 1, "300 12 15 2 3",
@@ -123,8 +122,8 @@ TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
        "\nrun-time error F6502: READ(duvelint.txt)\n- integer expected for item 2 (IARMAX), found '0.6' at line 4 column 4 "
        "(the READ of the record at line 1 took item 6 (ICRI) from line 2: a value may be missing at line 1)\n"},
       {"pelunora", 1, "500 12 15 2 3 2",
-       "\nrun-time error F6502: READ(pelunora.txt)\n- integer expected for item 3, found 'NBIT1' at line 4 column 24 "
-       "(the READ of the record at line 1 took item 7 from line 2: a value may be missing at line 1)\n"},
+       "\nrun-time error F6502: READ(pelunora.txt)\n- integer expected for item 3 (LAGQ(3)), found 'NBIT1' at line 4 column 24 "
+       "(the READ of the record at line 1 took item 7 (KIR) from line 2: a value may be missing at line 1)\n"},
       {"fenmoro", 1, "500 12 1 2 1 10",
        "\nrun-time error F6502: READ(fenmoro.txt)\n- integer expected for item 4 (ICFLAG), found '1.0' at line 3 column 11 "
        "(the READ of the record at line 1 took item 7 (NM) from line 2: a value may be missing at line 1)\n"},

@@ -82,6 +82,10 @@ TEST(Messages, AMissingInputNamedInTheControlFileIsCreatedEmptyAndExplained) {
   }
 }
 
+// Expected reports: the line, column, item and token of each case were worked
+// out by hand from the example control file with its record cut short; the
+// wording around them is the text layer's own (checked as it stands, so a
+// change of wording shows here).
 TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
   struct Case {
     const char* program;

@@ -101,6 +101,39 @@ TEST(KestovarStudy, EveryLineAgainstAnIndependentSearch) {
   }
 }
 
+// Full orders 1..NHP beyond NM (NHP = 4, NM = 2: the regressor is 0.0 where
+// t - lag < 1), and NOB - NM <= NAC < NOB: every line and record against the
+// independent search.
+TEST(KestovarStudy, OrdersBeyondNmAndFewRowsForTheAutocorrelations) {
+  struct Case {
+    const char* what;
+    int NOB, NM, NAC, NHP;
+    std::vector<int> LAGQ;
+  };
+  const Case cases[] = {
+      {"NHP = 4 with NM = 2", 80, 2, 6, 4, {4, 6}},
+      {"NOB - NM = NAC", 22, 2, 12, 2, {5, 12}},
+      {"NOB - NM < NAC = NOB - 1", 13, 2, 12, 1, {3, 12}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    rig::Ctl c = small_search();
+    c.nrepl = 3;
+    c.NOB = k.NOB;
+    c.NM = k.NM;
+    c.NAC = k.NAC;
+    c.NHP = k.NHP;
+    c.LAGQ = k.LAGQ;
+    const Expected E = expect_kestovar(c);
+    EXPECT_LT(E.nosel, c.nrepl);
+    const RunOut o = run("kestovar_orders_nm", c, "kestovar");
+    ASSERT_EQ(o.r.status, 0) << o.r.err;
+    expect_lines(o.out, E.lines);
+    EXPECT_EQ(o.q, E.qrecords);
+    EXPECT_EQ(o.qq, E.qqrecords);
+  }
+}
+
 // A grid whose every candidate lies outside the series range (CHC = 1e6):
 // nothing is fitted, every replication is counted apart.
 TEST(KestovarStudy, NoCandidateInsideTheRangeLeavesNoModel) {
@@ -160,7 +193,8 @@ TEST(KestovarBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
   const Bad cases[] = {
       {"NHP 0", 1, "80 20 6 4 3 2 2 0", "1", "NHP"},
       {"NHP beyond 5", 1, "80 20 6 4 5 2 2 6", "1", "NHP"},
-      {"NHP above NM", 1, "80 20 6 4 3 2 2 4", "1", "NHP"},
+      {"NHP not below NOB", 1, "5 20 4 4 3 2 2 5", "1", "NHP"},
+      {"NM not below NOB", 1, "80 20 6 4 80 2 2 3", "1", "NM"},
       {"NDYP above NM", 1, "80 20 6 4 3 4 2 3", "1", "NDYP"},
       {"ISEVEN 0", 19, "0 2.0", "ISEVEN, CHC", "ISEVEN"},
   };

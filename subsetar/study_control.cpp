@@ -51,12 +51,12 @@ void read_control(const StudyOptions& o, StudyControl& c) {
   check("1", "NOB", c.NOB, 2, MAXSERIES - c.NSCART, "NSCART + NOB <= 5500");
   check("1", "NAC", c.NAC, 0, std::min(MAXNAC, c.NOB - 1), "NAC <= 35 and NAC < NOB");
   check("1", "NM", c.NM, 1, c.NOB - 1, "the fits use t = NM+1..NOB: NM < NOB");
-  check("1", "NDYP", c.NDYP, 1, MAXCELL);
-  if (!o.search) check("1", "NHK", c.NHK, 1, MAXCELL);  // KESTOVAR only echoes it
+  check("1", "NDYP", c.NDYP, 0, MAXCELL);
+  if (!o.search) check("1", "NHK", c.NHK, 0, MAXCELL);  // KESTOVAR only echoes it
   check("1", "NHP", c.NHP, o.search ? 1 : 0, std::min(MAXLAG, c.NOB - 1));
   // Every delay 1..NDYP is used by the search; a delay above NM would take
   // threshold values before X(1).
-  if (o.search) check("1", "NDYP", c.NDYP, 1, c.NM, "every delay 1..NDYP is used: NDYP <= NM");
+  if (o.search) check("1", "NDYP", c.NDYP, 0, c.NM, "every delay 1..NDYP is used: NDYP <= NM");
 
   // records 2, 3
   READ(U, {c.NHHQ}, "NHHQ");
@@ -134,7 +134,6 @@ void read_control(const StudyOptions& o, StudyControl& c) {
     }
   } else {
     READ(U, {c.ISEVEN, c.CHC}, "ISEVEN, CHC");
-    common::check_min(U, "ISEVEN, CHC", "ISEVEN", c.ISEVEN, 1);
   }
   common::CLOSE(U);
 }

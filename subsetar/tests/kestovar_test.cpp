@@ -134,21 +134,33 @@ TEST(KestovarStudy, OrdersBeyondNmAndFewRowsForTheAutocorrelations) {
   }
 }
 
-// A grid whose every candidate lies outside the series range (CHC = 1e6):
+// A grid whose every candidate lies outside the series range (CHC = 1e6),
+// no grid point (ISEVEN = 0) or no delay (NDYP = 0, no report rows):
 // nothing is fitted, every replication is counted apart.
 TEST(KestovarStudy, NoCandidateInsideTheRangeLeavesNoModel) {
-  rig::Ctl c = small_search();
-  c.CHC = 1.0e6;
-  c.nrepl = 3;
-  int fits = 0;
-  const Expected E = expect_kestovar(c, &fits);
-  EXPECT_EQ(fits, 0);
-  EXPECT_EQ(E.nosel, 3);
-  const RunOut o = run("kestovar_none", c, "kestovar");
-  ASSERT_EQ(o.r.status, 0) << o.r.err;
-  expect_lines(o.out, E.lines);
-  EXPECT_EQ(o.out.back(), " replications without a selected model (in no cell)          3");
-  EXPECT_TRUE(o.q.empty());
+  struct Case {
+    const char* what;
+    double CHC;
+    int ISEVEN, NDYP;
+  };
+  const Case cases[] = {{"CHC = 1e6", 1.0e6, 4, 2}, {"ISEVEN = 0", 2.0, 0, 2}, {"NDYP = 0", 2.0, 4, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    rig::Ctl c = small_search();
+    c.CHC = k.CHC;
+    c.ISEVEN = k.ISEVEN;
+    c.NDYP = k.NDYP;
+    c.nrepl = 3;
+    int fits = 0;
+    const Expected E = expect_kestovar(c, &fits);
+    EXPECT_EQ(fits, 0);
+    EXPECT_EQ(E.nosel, 3);
+    const RunOut o = run("kestovar_none", c, "kestovar");
+    ASSERT_EQ(o.r.status, 0) << o.r.err;
+    expect_lines(o.out, E.lines);
+    EXPECT_EQ(o.out.back(), " replications without a selected model (in no cell)          3");
+    EXPECT_TRUE(o.q.empty());
+  }
 }
 
 // With IPRT = 1 every fit of both stages prints its SSETFIT blocks, in fit
@@ -196,7 +208,6 @@ TEST(KestovarBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
       {"NHP not below NOB", 1, "5 20 4 4 3 2 2 5", "1", "NHP"},
       {"NM not below NOB", 1, "80 20 6 4 80 2 2 3", "1", "NM"},
       {"NDYP above NM", 1, "80 20 6 4 3 4 2 3", "1", "NDYP"},
-      {"ISEVEN 0", 19, "0 2.0", "ISEVEN, CHC", "ISEVEN"},
   };
   for (const Bad& b : cases) expect_rejected("kestovar", control, b);
 }

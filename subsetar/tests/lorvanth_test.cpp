@@ -222,15 +222,22 @@ TEST(LorvanthStudy, EqualCriteriaKeepTheModelListedFirst) {
 // above the series maximum leaves a regime empty): no replication is
 // tallied or written, and the summary counts them.
 TEST(LorvanthStudy, ReplicationsWithoutASelectedModelAreCountedApart) {
-  const std::vector<std::vector<rig::Model>> lists = {
-      {},
-      {{1, 2, {-9, 100, 9}, {{1}, {1}}}, {2, 2, {-9, -100, 9}, {{1}, {2}}}},
+  struct Case {
+    std::vector<rig::Model> list;
+    int NDYP, NHK;  // an empty list needs no report rows: 0 goes too
   };
-  for (const auto& list : lists) {
+  const std::vector<Case> cases = {
+      {{}, 2, 2},
+      {{}, 0, 0},
+      {{{1, 2, {-9, 100, 9}, {{1}, {1}}}, {2, 2, {-9, -100, 9}, {{1}, {2}}}}, 2, 2},
+  };
+  for (const auto& [list, ndyp, nhk] : cases) {
     rig::Ctl c;
     c.nrepl = 3;
     c.IPRT = 2;
     c.models = list;
+    c.NDYP = ndyp;
+    c.NHK = nhk;
     const Expected E = expect_lorvanth(c);
     ASSERT_EQ(E.nosel, 3);
     const RunOut o = run("lorvanth_nosel", c, "lorvanth");

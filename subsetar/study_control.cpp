@@ -134,6 +134,7 @@ void read_control(const StudyOptions& o, StudyControl& c) {
     }
   } else {
     READ(U, {c.ISEVEN, c.CHC}, "ISEVEN, CHC");
+    common::check_min(U, "ISEVEN, CHC", "ISEVEN", c.ISEVEN, 0);
   }
   common::CLOSE(U);
 }

@@ -207,6 +207,7 @@ TEST(KestovarBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
       {"NHP beyond 5", 1, "80 20 6 4 5 2 2 6", "1", "NHP"},
       {"NHP not below NOB", 1, "5 20 4 4 3 2 2 5", "1", "NHP"},
       {"NM not below NOB", 1, "80 20 6 4 80 2 2 3", "1", "NM"},
+      {"ISEVEN negative", 19, "-1 2.0", "ISEVEN, CHC", "ISEVEN"},
       {"NDYP above NM", 1, "80 20 6 4 3 4 2 3", "1", "NDYP"},
   };
   for (const Bad& b : cases) expect_rejected("kestovar", control, b);

@@ -134,6 +134,13 @@ TEST(KestovarStudy, OrdersBeyondNmAndFewRowsForTheAutocorrelations) {
   }
 }
 
+// The same, against a recomputation written in Python from the description
+// alone: NHP = 4 with NM = 2; NOB = 22, NM = 2, NAC = 12 (NOB - NM < NAC).
+TEST(KestovarStudy, OrdersBeyondNmAndNacAgainstThePythonRecomputation) {
+  expect_reference("kestovar", "kestovar_orders_nm");
+  expect_reference("kestovar", "kestovar_nac");
+}
+
 // A grid whose every candidate lies outside the series range (CHC = 1e6),
 // no grid point (ISEVEN = 0) or no delay (NDYP = 0, no report rows):
 // nothing is fitted, every replication is counted apart.

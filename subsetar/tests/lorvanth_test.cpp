@@ -188,6 +188,15 @@ TEST(LorvanthStudy, LagsBeyondNmAndFewRowsForTheAutocorrelations) {
   }
 }
 
+// The same, against a recomputation written in Python from the description
+// alone (its own generator, normal quantile, fit, chi-square points and
+// edit descriptors): listed lags 3 and 5 with NM = 2, IPRT = 1 (every fit
+// block); NOB = 14, NM = 2, NAC = 12 (NOB - NM = NAC).
+TEST(LorvanthStudy, LagsBeyondNmAndNacAgainstThePythonRecomputation) {
+  expect_reference("lorvanth", "lorvanth_lags_nm");
+  expect_reference("lorvanth", "lorvanth_nac");
+}
+
 // Two listed models that split the rows alike (their thresholds lie in the
 // same gap between threshold values) have equal NAIC: the one listed first
 // is selected, as its printed threshold shows.

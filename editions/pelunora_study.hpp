@@ -4,7 +4,8 @@
 // everywhere, the refit included; Ljung-Box df = LAGQ(m) and McLeod-Li
 // df = NAC; a console line with the number of each replication; its own
 // banner; KIR read and echoed but not checked (the fit makes one pass);
-// NDYP <= NPLAG, the first row of the fit less one.
+// NDYP <= NPLAG, the first row of the fit less one; P1 = 0 and P1ALT = 0
+// allowed (the simpler mask mutation does not divide by P1).
 #pragma once
 
 #include "gasetarma/study.hpp"

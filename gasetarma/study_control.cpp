@@ -28,9 +28,17 @@ void check_count(const StudyControl& c, int line, const std::string& record, con
   ck.raise();
 }
 
-// brevolin's and pelunora's capacities for the estimator items.
+// brevolin's and pelunora's capacities for the estimator items. P1 > 0 and
+// P1ALT > 0 bind only brevolin, whose mask mutation divides by P1;
+// pelunora's simpler one does not (study_limits).
 constexpr EstimatorLimits STUDY_LIMITS{MAXSERIES - NBURN, MAXNAC, MAXREG, MAXREG, MAXORD, MAXLAG, MAXCOEF, MAXNX, MAXNBIT, MAXCHRO, GA_POPULATION_CAPACITY,
                                        false, "NQ + NP"};
+
+EstimatorLimits study_limits(const StudyOptions& opt) {
+  EstimatorLimits lim = STUDY_LIMITS;
+  lim.p1_may_be_zero = opt.ga.simple_mask;
+  return lim;
+}
 
 }  // namespace
 
@@ -112,7 +120,7 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
       rec(3).fail("LAGQ(" + std::to_string(m) + ")", c.LAGQ(m),
              "0 <= LAGQ <= NAC = " + std::to_string(c.NAC));
   // records 4 to 8
-  check_estimator_records(p, c, c.line, 4, STUDY_LIMITS);
+  check_estimator_records(p, c, c.line, 4, study_limits(opt));
   // records 9, 10
   rec(9).min("NREPL", c.NREPL, 0);
   if (!(c.ALPHA > 0.0 && c.ALPHA < 1.0)) rec(10).fail("alpha", c.ALPHA, "0 < alpha < 1");

@@ -167,10 +167,14 @@ void GAVREL() {
   WRITE(6, "(' ','NAIC ',F12.6)", {NAIC});
 
   // 9. Variances of regimes 1 and 2 and pooled; the variance of a regime with
-  // no observation (regime 2 when NK = 1) is printed as 0.
+  // no observation (regime 2 when NK = 1) is printed as 0. The pooled
+  // variance sums the residual squares of every regime, in regime order (for
+  // NK <= 2 that is SSR(1) + SSR(2)).
   const double v1 = NJ(1) > 0 ? SSR(1) / NJ(1) : 0.0;
   const double v2 = NJ(2) > 0 ? SSR(2) / NJ(2) : 0.0;
-  WRITE(6, "(' ','variance regime 1, 2 and pooled variance',/,' ',3F12.6)", {v1, v2, (SSR(1) + SSR(2)) / NEFF});
+  double ssr = 0.0;
+  for (int j = 1; j <= NK; ++j) ssr = ssr + SSR(j);
+  WRITE(6, "(' ','variance regime 1, 2 and pooled variance',/,' ',3F12.6)", {v1, v2, ssr / NEFF});
 
   // 10. Ljung-Box Q of the residuals at every lag.
   for (int k = 1; k <= NAC; ++k) WRITE(6, "(' ',I5,F10.4)", {k, common::PORTQ(RHOR, k, NOB)});

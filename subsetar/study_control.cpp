@@ -49,16 +49,14 @@ void read_control(const StudyOptions& o, StudyControl& c) {
   READ(U, {c.NOB, c.NSCART, c.NAC, c.MSPAN, c.NM, c.NDYP, c.NHK, c.NHP}, "NOB, NSCART, NAC, MSPAN, NM, NDYP, NHK, NHP");
   check("1", "NSCART", c.NSCART, 0, MAXSERIES - 2);
   check("1", "NOB", c.NOB, 2, MAXSERIES - c.NSCART, "NSCART + NOB <= 5500");
-  check("1", "NAC", c.NAC, 0, MAXNAC);
-  check("1", "NM", c.NM, 1, c.NOB - c.NAC - 1, "NOB - NM > NAC");
-  check("1", "NDYP", c.NDYP, 1, MAXCELL);
-  if (!o.search) check("1", "NHK", c.NHK, 1, MAXCELL);  // KESTOVAR only echoes it
+  check("1", "NAC", c.NAC, 0, std::min(MAXNAC, c.NOB - 1), "NAC <= 35 and NAC < NOB");
+  check("1", "NM", c.NM, 1, c.NOB - 1, "the fits use t = NM+1..NOB: NM < NOB");
+  check("1", "NDYP", c.NDYP, 0, MAXCELL);
+  if (!o.search) check("1", "NHK", c.NHK, 0, MAXCELL);  // KESTOVAR only echoes it
   check("1", "NHP", c.NHP, o.search ? 1 : 0, std::min(MAXLAG, c.NOB - 1));
-  if (o.search) {
-    // Every delay 1..NDYP and lag 1..NHP is used by the search.
-    check("1", "NDYP", c.NDYP, 1, c.NM, "every delay 1..NDYP is used: NDYP <= NM");
-    check("1", "NHP", c.NHP, 1, c.NM, "every lag 1..NHP is used: NHP <= NM");
-  }
+  // Every delay 1..NDYP is used by the search; a delay above NM would take
+  // threshold values before X(1).
+  if (o.search) check("1", "NDYP", c.NDYP, 0, c.NM, "every delay 1..NDYP is used: NDYP <= NM");
 
   // records 2, 3
   READ(U, {c.NHHQ}, "NHHQ");
@@ -115,7 +113,6 @@ void read_control(const StudyOptions& o, StudyControl& c) {
     // the model list
     READ(U, {c.NMOD}, "NMOD");
     check("NMOD", "NMOD", c.NMOD, 0, MAXMOD);
-    const int maxlag = std::min(MAXLAG, c.NM);
     for (int s = 1; s <= c.NMOD; ++s) {
       const std::string where = " of listed model " + std::to_string(s);
       SsetModel& m = c.models(s);
@@ -130,14 +127,14 @@ void read_control(const StudyOptions& o, StudyControl& c) {
         check("nxxp" + rw, idx("nxxp", j), m.nxxp(j), 0, c.NHP, "at most NHP lags per regime");
         read_ints(lags, m.nxxp(j), idx("LAGS", j));
         for (int i = 1; i <= m.nxxp(j); ++i) {
-          check("lags" + rw, idx("LAGS", j, i), lags(i), 1, maxlag, "lags 1..5 and at most NM");
+          check("lags" + rw, idx("LAGS", j, i), lags(i), 1, MAXLAG, "lags 1..5");
           m.LAGS(j, i) = lags(i);
         }
       }
     }
   } else {
     READ(U, {c.ISEVEN, c.CHC}, "ISEVEN, CHC");
-    common::check_min(U, "ISEVEN, CHC", "ISEVEN", c.ISEVEN, 1);
+    common::check_min(U, "ISEVEN, CHC", "ISEVEN", c.ISEVEN, 0);
   }
   common::CLOSE(U);
 }

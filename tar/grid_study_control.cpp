@@ -54,7 +54,7 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
 
   // record 2
   READ(u, {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG}, "ISEVEN, CHC, ICRI, ICFLAG");
-  if (!marquent) check_min(u, "2", "ISEVEN", c.ISEVEN, 1);
+  if (!marquent) check_min(u, "2", "ISEVEN", c.ISEVEN, 0);
   if (c.NP + c.iconst() < 1)
     reject(u, "2", "ICFLAG", c.ICFLAG, "ICFLAG = 1 when NP = 0 (no coefficient to estimate)");
   if (marquent && c.MHM + c.iconst() > MAXTWOSIDED)

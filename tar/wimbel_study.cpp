@@ -45,7 +45,7 @@ void read_wimbel_control(const std::string& name, WimbelControl& c) {
   if (static_cast<long>(c.NOB) - c.NM <= c.NAC)
     reject(u, "1", "NOB", c.NOB, "NOB >= max(ND, NP) + NAC + 1 = " + num(static_cast<long>(c.NM) + c.NAC + 1));
   READ(u, {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG}, "ISEVEN, CHC, ICRI, ICFLAG");
-  check_min(u, "2", "ISEVEN", c.ISEVEN, 1);
+  check_min(u, "2", "ISEVEN", c.ISEVEN, 0);
   READ(u, {c.iprint}, "iprint");
   READ(u, {c.iseed1, c.iseed2, c.ix, c.iy, c.iz}, "iseed1, iseed2, ix, iy, iz");
   check_range(u, "4", "ix", c.ix, common::SEED3_MIN, common::SEED3_MAX);

@@ -124,6 +124,50 @@ TEST(PelunoraRun, OneRegimeRefitsTestRegimeTwoAsNotRejected) {
   EXPECT_EQ(cells, 4.0);
 }
 
+// The simpler mask mutation computes no insertion probability, so P1 = 0 and
+// P1ALT = 0 are allowed (no mask word is flipped while that value holds);
+// a value outside 0..1 is no probability and is rejected.
+TEST(PelunoraRun, MaskMutationProbabilityZeroRuns) {
+  const std::string control = read(kSmall);
+  const ProgRun base = run_pelunora("pelunora-p1", control);
+  ASSERT_EQ(base.r.status, 0) << base.r.err;
+  struct Case {
+    const char* what;
+    const char* rec6;
+    const char* rec7;
+  };
+  const Case cases[] = {
+      {"P1 = 0", "10 0.6 0 5 0.02", "3 0.8 0.1"},
+      {"P1ALT = 0", "10 0.6 0.05 5 0.02", "3 0.8 0"},
+      {"both 0", "10 0.6 0 5 0.02", "3 0.8 0"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const ProgRun run = run_pelunora("pelunora-p1", replace_line(replace_line(control, 6, k.rec6), 7, k.rec7));
+    ASSERT_EQ(run.r.status, 0) << run.r.err;
+    ASSERT_EQ(records(run.r.out).back(), "Stop - Program terminated.");
+    double true_cell = -1;
+    const std::string cell12 = " D      1     K     2     occurs ";
+    for (const auto& l : run.L)
+      if (l.rfind(cell12, 0) == 0) true_cell = std::atof(l.substr(cell12.size()).c_str());
+    ASSERT_GE(true_cell, 0);
+    for (const char* f : {"small_d2.txt", "small_q.txt", "small_qq.txt", "small_f.txt"})
+      EXPECT_EQ(records(read(run.dir + "/" + f)).size(), static_cast<std::size_t>(true_cell)) << f;
+  }
+  // With P1 = 0 from the start no threshold is ever proposed or deleted by
+  // the mask mutation, so the study is not the one of P1 = 0.05.
+  const ProgRun zero = run_pelunora("pelunora-p1-zero", replace_line(control, 6, "10 0.6 0 5 0.02"));
+  EXPECT_NE(zero.L, base.L);
+  for (const char* bad : {"10 0.6 -0.1 5 0.02", "10 0.6 1.5 5 0.02"}) {
+    const ProgRun run = run_pelunora("pelunora-p1-bad", replace_line(control, 6, bad));
+    edition_test::expect_rejected(run, "pelunora.txt", "line 6, record 6", "P1 = ", "0 <= P1 <= 1",
+                                  {"small.out", "small_d2.txt", "small_q.txt", "small_qq.txt", "small_f.txt"});
+  }
+  const ProgRun run = run_pelunora("pelunora-p1alt-bad", replace_line(control, 7, "3 0.8 -0.5"));
+  edition_test::expect_rejected(run, "pelunora.txt", "line 7, record 7", "P1ALT = -0.5", "0 <= P1ALT <= 1",
+                                {"small.out", "small_d2.txt", "small_q.txt", "small_qq.txt", "small_f.txt"});
+}
+
 TEST(PelunoraBadInput, DelaysBeyondNplagAreRejectedBeforeAnyOutput) {
   // NBIT2 = 2: NPLAG = NQLAG = 3, NM = 3 + 3 + 1 = 7; NDYP = 4 keeps
   // brevolin's limit NM - 1 = 6 but not pelunora's NPLAG = 3.

@@ -88,11 +88,13 @@ TEST(Gavrel, PrintoutOfAHandWorkedCase) {
   EXPECT_EQ(records(read_file(dir + "/gavrel.out")), expected);
 }
 
-// Regimes that receive no observation. Same series, all residuals Z(t) for
-// t = 2..6: NJ(1) = 5, SSR(1) = 4 + 1 + 1 + 9 + 0.25 = 15.25. The variance of
-// an empty regime is printed as 0 and its NAIC term is its penalty alone:
-// one regime: (5 ln 3.05 + 2)/5 = 1.5151416; an empty second regime adds 2/5.
-TEST(Gavrel, EmptyRegimesPrintZeroVarianceAndAddOnlyTheirPenalty) {
+// The variance line and NAIC for one, two (the second empty) and three
+// regimes on the same series. With delay 1 and no lags all residuals are
+// Z(t) - C(regime) for t = 2..6. An empty regime's variance is printed as 0
+// and its NAIC term is its penalty alone: one regime: NJ(1) = 5, SSR(1) =
+// 4 + 1 + 1 + 9 + 0.25 = 15.25, (5 ln 3.05 + 2)/5 = 1.5151416; an empty
+// second regime adds 2/5.
+TEST(Gavrel, VarianceLineAndNaicForOneTwoAndThreeRegimes) {
   struct Case {
     const char* name;
     const char* control;
@@ -105,6 +107,17 @@ TEST(Gavrel, EmptyRegimesPrintZeroVarianceAndAddOnlyTheirPenalty) {
       {"empty-second", "6 1 0 1 2 0 0\n0 0 0.0\n\n\n0 0 10.0\n\n\n100.0\ngavrel.out\nsmall.txt\n",
        {" n.obs. per regime", "        5       0", " residual sum of squares per regime", "    15.250000     .000000",
         " NAIC     1.915142", " variance regime 1, 2 and pooled variance", "     3.050000     .000000    3.050000"}},
+      // Three regimes split at 1 and 2.5, constants 0, 10, 20: t = 2, 4, 5 in
+      // regime 1 (RES 2, 1, 3), t = 3 in regime 2 (RES -9), t = 6 in regime 3
+      // (Z(5) = 3, RES -19.5). SSR = (14, 81, 380.25); the pooled variance is
+      // the sum over all three regimes / NEFF = 475.25/5 = 95.05 (regimes 1
+      // and 2 alone would give 19); NAIC = (3 ln(14/3) + ln 81 + ln 380.25 +
+      // 6)/5 = 4.1913228.
+      {"three-regimes",
+       "6 1 0 1 3 0 0\n0 0 0.0\n\n\n0 0 10.0\n\n\n0 0 20.0\n\n\n1.0 2.5\ngavrel.out\nsmall.txt\n",
+       {" n.obs. per regime", "        3       1       1", " residual sum of squares per regime",
+        "    14.000000   81.000000  380.250000", " NAIC     4.191323", " variance regime 1, 2 and pooled variance",
+        "     4.666667   81.000000   95.050000"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

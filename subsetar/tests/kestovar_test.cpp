@@ -101,21 +101,73 @@ TEST(KestovarStudy, EveryLineAgainstAnIndependentSearch) {
   }
 }
 
-// A grid whose every candidate lies outside the series range (CHC = 1e6):
+// Full orders 1..NHP beyond NM (NHP = 4, NM = 2: the regressor is 0.0 where
+// t - lag < 1), and NOB - NM <= NAC < NOB: every line and record against the
+// independent search.
+TEST(KestovarStudy, OrdersBeyondNmAndFewRowsForTheAutocorrelations) {
+  struct Case {
+    const char* what;
+    int NOB, NM, NAC, NHP;
+    std::vector<int> LAGQ;
+  };
+  const Case cases[] = {
+      {"NHP = 4 with NM = 2", 80, 2, 6, 4, {4, 6}},
+      {"NOB - NM = NAC", 22, 2, 12, 2, {5, 12}},
+      {"NOB - NM < NAC = NOB - 1", 13, 2, 12, 1, {3, 12}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    rig::Ctl c = small_search();
+    c.nrepl = 3;
+    c.NOB = k.NOB;
+    c.NM = k.NM;
+    c.NAC = k.NAC;
+    c.NHP = k.NHP;
+    c.LAGQ = k.LAGQ;
+    const Expected E = expect_kestovar(c);
+    EXPECT_LT(E.nosel, c.nrepl);
+    const RunOut o = run("kestovar_orders_nm", c, "kestovar");
+    ASSERT_EQ(o.r.status, 0) << o.r.err;
+    expect_lines(o.out, E.lines);
+    EXPECT_EQ(o.q, E.qrecords);
+    EXPECT_EQ(o.qq, E.qqrecords);
+  }
+}
+
+// The same, against a recomputation written in Python from the description
+// alone: NHP = 4 with NM = 2; NOB = 22, NM = 2, NAC = 12 (NOB - NM < NAC).
+TEST(KestovarStudy, OrdersBeyondNmAndNacAgainstThePythonRecomputation) {
+  expect_reference("kestovar", "kestovar_orders_nm");
+  expect_reference("kestovar", "kestovar_nac");
+}
+
+// A grid whose every candidate lies outside the series range (CHC = 1e6),
+// no grid point (ISEVEN = 0) or no delay (NDYP = 0, no report rows):
 // nothing is fitted, every replication is counted apart.
 TEST(KestovarStudy, NoCandidateInsideTheRangeLeavesNoModel) {
-  rig::Ctl c = small_search();
-  c.CHC = 1.0e6;
-  c.nrepl = 3;
-  int fits = 0;
-  const Expected E = expect_kestovar(c, &fits);
-  EXPECT_EQ(fits, 0);
-  EXPECT_EQ(E.nosel, 3);
-  const RunOut o = run("kestovar_none", c, "kestovar");
-  ASSERT_EQ(o.r.status, 0) << o.r.err;
-  expect_lines(o.out, E.lines);
-  EXPECT_EQ(o.out.back(), " replications without a selected model (in no cell)          3");
-  EXPECT_TRUE(o.q.empty());
+  struct Case {
+    const char* what;
+    double CHC;
+    int ISEVEN, NDYP;
+  };
+  const Case cases[] = {{"CHC = 1e6", 1.0e6, 4, 2}, {"ISEVEN = 0", 2.0, 0, 2}, {"NDYP = 0", 2.0, 4, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    rig::Ctl c = small_search();
+    c.CHC = k.CHC;
+    c.ISEVEN = k.ISEVEN;
+    c.NDYP = k.NDYP;
+    c.nrepl = 3;
+    int fits = 0;
+    const Expected E = expect_kestovar(c, &fits);
+    EXPECT_EQ(fits, 0);
+    EXPECT_EQ(E.nosel, 3);
+    const RunOut o = run("kestovar_none", c, "kestovar");
+    ASSERT_EQ(o.r.status, 0) << o.r.err;
+    expect_lines(o.out, E.lines);
+    EXPECT_EQ(o.out.back(), " replications without a selected model (in no cell)          3");
+    EXPECT_TRUE(o.q.empty());
+  }
 }
 
 // With IPRT = 1 every fit of both stages prints its SSETFIT blocks, in fit
@@ -160,9 +212,10 @@ TEST(KestovarBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
   const Bad cases[] = {
       {"NHP 0", 1, "80 20 6 4 3 2 2 0", "1", "NHP"},
       {"NHP beyond 5", 1, "80 20 6 4 5 2 2 6", "1", "NHP"},
-      {"NHP above NM", 1, "80 20 6 4 3 2 2 4", "1", "NHP"},
+      {"NHP not below NOB", 1, "5 20 4 4 3 2 2 5", "1", "NHP"},
+      {"NM not below NOB", 1, "80 20 6 4 80 2 2 3", "1", "NM"},
+      {"ISEVEN negative", 19, "-1 2.0", "ISEVEN, CHC", "ISEVEN"},
       {"NDYP above NM", 1, "80 20 6 4 3 4 2 3", "1", "NDYP"},
-      {"ISEVEN 0", 19, "0 2.0", "ISEVEN, CHC", "ISEVEN"},
   };
   for (const Bad& b : cases) expect_rejected("kestovar", control, b);
 }

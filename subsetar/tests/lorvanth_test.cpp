@@ -147,6 +147,56 @@ TEST(LorvanthStudy, LagsAboveNhpAreNotPrinted) {
   EXPECT_FALSE(has(" lag     3"));
 }
 
+// Listed lags beyond NM take the regressor 0.0 where t - lag < 1 (lags 3
+// and 5 with NM = 2), and the residual tests need only NAC < NOB, however
+// few rows the fits have (NOB - NM <= NAC): every line and record against
+// the independent model, whose fit builds its own design rows.
+TEST(LorvanthStudy, LagsBeyondNmAndFewRowsForTheAutocorrelations) {
+  struct Case {
+    const char* what;
+    int NOB, NM, NAC, IPRT;
+    std::vector<int> LAGQ;
+  };
+  const Case cases[] = {
+      {"lags 3 and 5 with NM = 2", 60, 2, 6, 1, {4, 6}},
+      {"NOB - NM = NAC", 14, 2, 12, 2, {4, 12}},
+      {"NOB - NM < NAC = NOB - 1", 13, 3, 12, 2, {3, 12}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    rig::Ctl c;
+    c.nrepl = 4;
+    c.NOB = k.NOB;
+    c.NM = k.NM;
+    c.NAC = k.NAC;
+    c.IPRT = k.IPRT;
+    c.LAGQ = k.LAGQ;
+    c.NHP = 5;
+    c.models = {
+        {1, 2, {-9, 0, 9}, {{3, 5}, {2}}},
+        {1, 1, {-9, 9}, {{1, 5}}},
+        {1, 2, {-9, 0, 9}, {{1}, {2, 5}}},
+        {2, 1, {-9, 9}, {{3}}},
+    };
+    const Expected E = expect_lorvanth(c);
+    EXPECT_LT(E.nosel, c.nrepl);
+    const RunOut o = run("lorvanth_lags_nm", c, "lorvanth");
+    ASSERT_EQ(o.r.status, 0) << o.r.err;
+    expect_lines(o.out, E.lines);
+    EXPECT_EQ(o.q, E.qrecords);
+    EXPECT_EQ(o.qq, E.qqrecords);
+  }
+}
+
+// The same, against a recomputation written in Python from the description
+// alone (its own generator, normal quantile, fit, chi-square points and
+// edit descriptors): listed lags 3 and 5 with NM = 2, IPRT = 1 (every fit
+// block); NOB = 14, NM = 2, NAC = 12 (NOB - NM = NAC).
+TEST(LorvanthStudy, LagsBeyondNmAndNacAgainstThePythonRecomputation) {
+  expect_reference("lorvanth", "lorvanth_lags_nm");
+  expect_reference("lorvanth", "lorvanth_nac");
+}
+
 // Two listed models that split the rows alike (their thresholds lie in the
 // same gap between threshold values) have equal NAIC: the one listed first
 // is selected, as its printed threshold shows.
@@ -181,15 +231,22 @@ TEST(LorvanthStudy, EqualCriteriaKeepTheModelListedFirst) {
 // above the series maximum leaves a regime empty): no replication is
 // tallied or written, and the summary counts them.
 TEST(LorvanthStudy, ReplicationsWithoutASelectedModelAreCountedApart) {
-  const std::vector<std::vector<rig::Model>> lists = {
-      {},
-      {{1, 2, {-9, 100, 9}, {{1}, {1}}}, {2, 2, {-9, -100, 9}, {{1}, {2}}}},
+  struct Case {
+    std::vector<rig::Model> list;
+    int NDYP, NHK;  // an empty list needs no report rows: 0 goes too
   };
-  for (const auto& list : lists) {
+  const std::vector<Case> cases = {
+      {{}, 2, 2},
+      {{}, 0, 0},
+      {{{1, 2, {-9, 100, 9}, {{1}, {1}}}, {2, 2, {-9, -100, 9}, {{1}, {2}}}}, 2, 2},
+  };
+  for (const auto& [list, ndyp, nhk] : cases) {
     rig::Ctl c;
     c.nrepl = 3;
     c.IPRT = 2;
     c.models = list;
+    c.NDYP = ndyp;
+    c.NHK = nhk;
     const Expected E = expect_lorvanth(c);
     ASSERT_EQ(E.nosel, 3);
     const RunOut o = run("lorvanth_nosel", c, "lorvanth");
@@ -226,7 +283,8 @@ TEST(LorvanthBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
   const Bad cases[] = {
       {"NSCART + NOB beyond 5500", 1, "5400 200 6 4 3 2 3 2", "1", "NOB"},
       {"NAC beyond 35", 1, "60 20 36 4 3 2 3 2", "1", "NAC"},
-      {"NOB - NM not above NAC", 1, "60 20 6 4 54 2 3 2", "1", "NM"},
+      {"NM not below NOB", 1, "60 20 6 4 60 2 3 2", "1", "NM"},
+      {"NAC not below NOB", 1, "30 20 30 4 3 2 3 2", "1", "NAC"},
       {"NHP beyond 5", 1, "60 20 6 4 3 2 3 6", "1", "NHP"},
       {"NHHQ beyond 36", 2, "37", "2", "NHHQ"},
       {"LAGQ 0", 3, "0 6", "3", "LAGQ(1)"},
@@ -244,7 +302,7 @@ TEST(LorvanthBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
       {"listed delay above NDYP", 20, "3 2", "delay and K of listed model 1", "delay"},
       {"more lags than NHP", 22, "3", "nxxp of listed model 1, regime 1", "nxxp(1)"},
       {"listed lag 0", 23, "0", "lags of listed model 1, regime 1", "LAGS(1,1)"},
-      {"listed lag above NM", 25, "4", "lags of listed model 1, regime 2", "LAGS(2,1)"},
+      {"listed lag beyond 5", 25, "6", "lags of listed model 1, regime 2", "LAGS(2,1)"},
   };
   for (const Bad& b : cases) expect_rejected("lorvanth", control, b);
 

@@ -315,6 +315,30 @@ inline void expect_rejected(const std::string& program, const std::string& contr
     EXPECT_FALSE(testsupport::file_exists(dir + "/" + f)) << b.what << ": " << f;
 }
 
+// Runs `program` on the control file tests/data/<name>.txt and compares its
+// printout, Q-values and QQ-values files record by record with
+// tests/data/<name>.out, .q and .qq, which the independent recomputation
+// tests/reference/subset_setar_study.py wrote:
+//   python3 subsetar/tests/reference/subset_setar_study.py PROGRAM
+//       subsetar/tests/data/NAME.txt OUTDIR
+// (one command; then OUTDIR/out.txt, q.txt, qq.txt are NAME.out, .q, .qq).
+inline void expect_reference(const std::string& program, const std::string& name) {
+  SCOPED_TRACE(name);
+  const std::string data = std::string(TEST_DATA_DIR) + "/" + name;
+  std::string dir;
+  const testsupport::RunResult r =
+      testsupport::run_control(program + "_" + name, program, testsupport::read_file(data + ".txt"), dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::pair<const char*, const char*> files[] = {{"out.txt", ".out"}, {"q.txt", ".q"}, {"qq.txt", ".qq"}};
+  for (const auto& [got, want] : files) {
+    SCOPED_TRACE(got);
+    const std::vector<std::string> g = records(testsupport::read_file(dir + "/" + got));
+    const std::vector<std::string> w = records(testsupport::read_file(data + want));
+    EXPECT_FALSE(w.empty());
+    expect_lines(g, w);
+  }
+}
+
 // Runs the bundled example of `program` twice in scratch directories: status
 // 0; the true cell (D = 1, K = 2) chosen more than `min_true` times; each
 // result file holding as many records; both runs writing the same bytes.

@@ -76,6 +76,22 @@ TEST(Fenmoro, SummariesWithoutInterceptsAndOfACentredSeriesLineByLine) {
   }
 }
 
+// VARE = 0: no innovation, the series follows the true model's recursion
+// from zero and settles into a repeating pattern that every regime fits
+// exactly:
+// each replication is skipped and counted, nothing is divided by zero.
+TEST(Fenmoro, ZeroInnovationVarianceRunsToTheEnd) {
+  Study s;
+  s.VARE = 0.0;
+  std::string dir;
+  const auto r = run("fenmoro-vare0", s, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(records(r.out).back(), "Stop - Program terminated.");
+  std::vector<std::string> want = header(s);
+  append(want, fmt("(' ','replications without an accepted threshold candidate (skipped) ',I10)", {s.MCIT}));
+  EXPECT_EQ(records(read_file(dir + "/" + s.name)), want);
+}
+
 TEST(Fenmoro, NoReplicationsWritesTheHeaderOnly) {
   Study s;
   s.MCIT = 0;
@@ -179,6 +195,16 @@ TEST(Fenmoro, SkippedReplicationsAndMissingTests) {
     append(want, fmt("(' ','replications without an accepted threshold candidate (skipped) ',I10)", {3}));
     EXPECT_EQ(lines, want);
   }
+  // No grid point at all (ISEVEN = 0): likewise.
+  {
+    Study s;
+    s.ISEVEN = 0;
+    std::string dir;
+    ASSERT_EQ(run("fenmoro-nogrid", s, dir).status, 0);
+    std::vector<std::string> want = header(s);
+    append(want, fmt("(' ','replications without an accepted threshold candidate (skipped) ',I10)", {3}));
+    EXPECT_EQ(records(read_file(dir + "/" + s.name)), want);
+  }
   // One candidate at MEAN + 2.2 SD: some replications have none inside the
   // sample range, the others an upper regime of a few rows (at most NAC = 6:
   // no Q test there). A true threshold above every value leaves the true
@@ -227,11 +253,11 @@ TEST(Fenmoro, BadControlValuesAreRejectedBeforeAnyOutput) {
       {"item NM", [](Study& s) { s.NM = 0; }},
       {"item NM", [](Study& s) { s.NP = 2; }},
       {"item NM", [](Study& s) { s.NM = 144; }},
-      {"item ISEVEN", [](Study& s) { s.ISEVEN = 0; }},
+      {"item ISEVEN", [](Study& s) { s.ISEVEN = -1; }},
       {"item ICFLAG", [](Study& s) { s.NP = 0; s.ICFLAG = 0; }},
       {"item MCIT", [](Study& s) { s.MCIT = -1; }},
       {"item NSCART", [](Study& s) { s.NSCART = 5400; }},
-      {"item VARE", [](Study& s) { s.VARE = 0.0; }},
+      {"item VARE", [](Study& s) { s.VARE = -1.0; }},
       {"item NOPXA", [](Study& s) { s.PXA = {1, 2, 3}; }},
       {"item ALPHA", [](Study& s) { s.ALPHA = 1.0; }},
       {"item ALPHA", [](Study& s) { s.ALPHA = 0.9999995; }},

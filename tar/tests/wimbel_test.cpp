@@ -496,6 +496,30 @@ TEST(Wimbel, NoReplications) {
   EXPECT_EQ(read_file(dir + "/trimmed.txt"), "");
 }
 
+// No grid point (ISEVEN = 0) gives no candidate: every replication is
+// skipped and counted. No innovation (VARE = 0) simulates the true model's
+// recursion from zero; both run to the end.
+TEST(Wimbel, NoGridPointAndNoInnovationRunToTheEnd) {
+  {
+    Wim w;
+    w.ISEVEN = 0;
+    std::string dir;
+    ASSERT_EQ(run("wimbel-iseven0", w, dir).status, 0);
+    const auto lines = records(read_file(dir + "/" + w.name));
+    const std::string skipped = fmt("(' ','replications without an accepted threshold candidate (skipped) ',I10)", {w.MCIT});
+    EXPECT_NE(std::find(lines.begin(), lines.end(), skipped), lines.end()) << skipped;
+    EXPECT_EQ(read_file(dir + "/variance.txt"), "");
+  }
+  {
+    Wim w;
+    w.VARE = 0.0;
+    std::string dir;
+    const auto r = run("wimbel-vare0", w, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(records(r.out).back(), "Stop - Program terminated.");
+  }
+}
+
 TEST(Wimbel, BadControlValuesAreRejectedBeforeAnyOutput) {
   struct Case {
     const char* item;
@@ -510,6 +534,8 @@ TEST(Wimbel, BadControlValuesAreRejectedBeforeAnyOutput) {
       {"item NP", [](Wim& w) { w.NP = 0; }},
       {"item NOPXA", [](Wim& w) { w.PXA = {0.1, 0.2}; }},
       {"item NOB", [](Wim& w) { w.NOB = 9; }},
+      {"item ISEVEN", [](Wim& w) { w.ISEVEN = -1; }},
+      {"item VARE", [](Wim& w) { w.VARE = -0.5; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);

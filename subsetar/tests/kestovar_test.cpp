@@ -134,8 +134,8 @@ TEST(KestovarStudy, OrdersBeyondNmAndFewRowsForTheAutocorrelations) {
   }
 }
 
-// The same, against a recomputation written in Python from the description
-// alone: NHP = 4 with NM = 2; NOB = 22, NM = 2, NAC = 12 (NOB - NM < NAC).
+// The same, against the independent recomputation in Python
+// (subsetar/tests/reference/subset_setar_study.py): NHP = 4 with NM = 2; NOB = 22, NM = 2, NAC = 12 (NOB - NM < NAC).
 TEST(KestovarStudy, OrdersBeyondNmAndNacAgainstThePythonRecomputation) {
   expect_reference("kestovar", "kestovar_orders_nm");
   expect_reference("kestovar", "kestovar_nac");

@@ -188,8 +188,8 @@ TEST(LorvanthStudy, LagsBeyondNmAndFewRowsForTheAutocorrelations) {
   }
 }
 
-// The same, against a recomputation written in Python from the description
-// alone (its own generator, normal quantile, fit, chi-square points and
+// The same, against an independent recomputation in Python
+// (subsetar/tests/reference/subset_setar_study.py: its own generator, normal quantile, fit, chi-square points and
 // edit descriptors): listed lags 3 and 5 with NM = 2, IPRT = 1 (every fit
 // block); NOB = 14, NM = 2, NAC = 12 (NOB - NM = NAC).
 TEST(LorvanthStudy, LagsBeyondNmAndNacAgainstThePythonRecomputation) {

@@ -8,7 +8,7 @@ line) and writes into OUTDIR the printout, the Q-values file and the
 QQ-values file that the program should write for it, under the names of the
 control file, with CR LF line ends.
 
-Written from the descriptions of the studies, with nothing of the suite's
+An independent model of the studies, sharing nothing with the suite's
 code: L'Ecuyer's combined generator seeded with 531919 and 531977, normal
 deviates from Python's statistics.NormalDist (AS 241) with a uniform >= 1
 drawn again, the subset SETAR fit by the normal equations solved here by

@@ -90,26 +90,28 @@ int put_records(Channel& ch, int& cut_errno) noexcept {
   return err;
 }
 
+// What a file keeps after a failed write, for the report ("" for a device,
+// which keeps what it took).
+std::string kept_text(const Channel& ch, int cut_errno) {
+  if (!ch.regular) return "";
+  if (cut_errno != 0) {
+    return "; the file could not be cut back to its last whole record (" + std::string(std::strerror(cut_errno)) +
+           "): it may end in a cut record";
+  }
+  const std::string cut = "; the file is cut back to its last whole record: it keeps ";
+  if (ch.append) return cut + "its older records and " + std::to_string(ch.records) + " records of this run";
+  return cut + "its first " + std::to_string(ch.line + ch.records) + " records";
+}
+
 // Flushes a file channel; failure ends the run, naming the records kept.
 void flush_file(Channel& ch) {
   if (ch.out.empty() || ch.fd_out < 0) return;
   int cut_errno = 0;
   int err = put_records(ch, cut_errno);
-  if (err == 0) return;
-  std::string kept;
-  if (!ch.regular) {
-    kept = "";
-  } else if (cut_errno != 0) {
-    kept = "; the file could not be cut back to its last whole record (" + std::string(std::strerror(cut_errno)) +
-           "): it may end in a cut record";
-  } else if (ch.append) {
-    kept = "; the file is cut back to its last whole record: it keeps its older records and " +
-           std::to_string(ch.records) + " records of this run";
-  } else {
-    kept = "; the file is cut back to its last whole record: it keeps its first " + std::to_string(ch.line + ch.records) +
-           " records";
+  if (err != 0) {
+    io_error(Stmt::WRITE, E_SYSWRITE, ch.unit, ch.name,
+             std::string("the record cannot be written: ") + std::strerror(err) + kept_text(ch, cut_errno));
   }
-  io_error(Stmt::WRITE, E_SYSWRITE, ch.unit, ch.name, std::string("the record cannot be written: ") + std::strerror(err) + kept);
 }
 
 std::string trim_blanks(std::string_view s) {

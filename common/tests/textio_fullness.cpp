@@ -128,6 +128,20 @@ TEST(FullDiskDeath, TheOtherFilesAreCutBackOnTheWayOutAndAnAppendedFileKeepsItsO
   EXPECT_EQ(read_file(app), " older 1\r\n older 2\r\n record   1\r\n record   2\r\n");
 }
 
+TEST(FullDiskDeath, AWriteRefusedMidRecordLeavesNoPartOfItsRecord) {
+  // The item that does not suit its descriptor comes after the record's
+  // first field: what was built of the record is not written on the way out.
+  const std::string p = dir() + "/midrecord.txt";
+  EXPECT_EXIT(
+      {
+        OPEN(24, p);
+        write_records(24, 1, 2);
+        WRITE(24, "(' ',I5,I5)", {3, 1.5});
+      },
+      testing::ExitedWithCode(1), "F6602: WRITE\\(.*midrecord.txt\\)");
+  EXPECT_EQ(read_file(p), " record   1\r\n record   2\r\n");
+}
+
 // The file set of a run: blank names from the arguments, then the console, in
 // the order of opening; the names checked like those of the control file.
 int run_with(int argc, const char* const* args, void (*body)()) {

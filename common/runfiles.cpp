@@ -4,18 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "common/textio.hpp"
+#include "common/textio_internal.hpp"
 
 namespace common {
 namespace {
 
-constexpr int E_OPEN = 6401;
-constexpr int E_CLASH = 6404;
+using textio::E_CLASH;
+using textio::E_NONAME;
+using textio::E_OPEN;
 
 std::string trimmed(std::string_view s) {
   std::size_t n = s.size();
@@ -107,13 +110,15 @@ std::string unwritable(const std::string& name) {
 
 std::string read_at(int unit) { return "line " + std::to_string(channel_line(unit)) + " of " + channel_name(unit); }
 
-void RunFiles::input(std::string_view item, std::string_view name, std::string_view origin) {
-  files_.push_back({std::string(item), trimmed(name), std::string(origin), false});
+void RunFiles::input(int unit, std::string_view item, std::string_view name, std::string_view origin) {
+  files_.push_back({unit, std::string(item), trimmed(name), trimmed(name), std::string(origin), false, ""});
 }
 
-void RunFiles::output(std::string_view item, std::string_view name, std::string_view origin) {
-  files_.push_back({std::string(item), trimmed(name), std::string(origin), true});
+void RunFiles::output(int unit, std::string_view item, std::string_view name, std::string_view origin) {
+  files_.push_back({unit, std::string(item), trimmed(name), trimmed(name), std::string(origin), true, ""});
 }
+
+void RunFiles::open_order(std::initializer_list<int> units) { order_.assign(units.begin(), units.end()); }
 
 namespace {
 
@@ -122,8 +127,10 @@ struct Problem {
   std::string file, message;
 };
 
-std::string described(const std::string& item, const std::string& origin) {
-  return origin.empty() ? item : item + " (" + origin + ")";
+std::string described(const RunFiles::File& f) {
+  std::string where = f.origin;
+  if (!f.given.empty()) where += (where.empty() ? "" : ", ") + f.given;
+  return where.empty() ? f.item : f.item + " (" + where + ")";
 }
 
 }  // namespace
@@ -135,9 +142,30 @@ std::string RunFiles::problem() const {
   return p.number == 0 ? "" : p.message;
 }
 
-void RunFiles::check() const {
+void RunFiles::check() {
+  // Blank names first, in the order of opening, so that the prompts come as
+  // the program's opens would have asked them.
+  std::vector<std::size_t> seq;
+  for (int u : order_)
+    for (std::size_t i = 0; i < files_.size(); ++i)
+      if (files_[i].unit == u) seq.push_back(i);
+  for (std::size_t i = 0; i < files_.size(); ++i)
+    if (std::find(order_.begin(), order_.end(), files_[i].unit) == order_.end()) seq.push_back(i);
+  for (std::size_t i : seq) {
+    File& f = files_[i];
+    if (!f.name.empty()) continue;
+    int argument = 0;
+    if (!textio::name_for_blank(f.unit, f.name, argument)) {
+      io_error(Stmt::OPEN, E_NONAME, f.unit, "",
+               "blank name of the " + described(f) + " for unit " + std::to_string(f.unit) +
+                   " and no answer on the console; nothing has been written");
+    }
+    f.given = argument > 0 ? "blank, named by command-line argument " + std::to_string(argument)
+                           : "blank, named on the console";
+  }
   Problem p = find_problem(files_);
   if (p.number != 0) io_error(Stmt::OPEN, p.number, -1, p.file, p.message);
+  for (const File& f : files_) textio::plan_file(f.unit, f.field, f.name, f.output);
 }
 
 static Problem find_problem(const std::vector<RunFiles::File>& files) {
@@ -145,7 +173,7 @@ static Problem find_problem(const std::vector<RunFiles::File>& files) {
   for (const auto& f : files) {
     if (std::size_t z = f.name.find('\0'); z != std::string::npos) {
       return {E_OPEN, f.name,
-              "the name of the " + described(f.item, f.origin) + " holds a NUL character at column " +
+              "the name of the " + described(f) + " holds a NUL character at column " +
                   std::to_string(z + 1) + ": no file can have this name" + nothing};
     }
   }
@@ -158,7 +186,7 @@ static Problem find_problem(const std::vector<RunFiles::File>& files) {
     for (std::size_t j = 0; j < files.size(); ++j) {
       const auto& g = files[j];
       if (j == i || g.name.empty() || (g.output && j > i) || !same_file(ids[i], ids[j])) continue;
-      std::string what = "the " + described(f.item, f.origin) + " is the same file as the " + described(g.item, g.origin);
+      std::string what = "the " + described(f) + " is the same file as the " + described(g);
       if (!g.output) what += ", an input of this run: writing it would destroy it";
       return {E_CLASH, f.name, what + nothing};
     }
@@ -166,7 +194,7 @@ static Problem find_problem(const std::vector<RunFiles::File>& files) {
   for (const auto& f : files) {
     if (!f.output || f.name.empty()) continue;
     std::string why = unwritable(f.name);
-    if (!why.empty()) return {E_OPEN, f.name, "the " + described(f.item, f.origin) + " cannot be written: " + why + nothing};
+    if (!why.empty()) return {E_OPEN, f.name, "the " + described(f) + " cannot be written: " + why + nothing};
   }
   return {};
 }

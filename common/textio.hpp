@@ -8,7 +8,10 @@
 // Console output is flushed at the end of every WRITE on it, before any read
 // of standard input, before a pause runs its command, and at exit; a console
 // that cannot be written ends the run (F6601 on WRITE(console)). File records
-// are buffered until FLUSH_ALL, a full buffer, a read of the channel or CLOSE.
+// are buffered until FLUSH_ALL, a full buffer, a read of the channel or CLOSE;
+// a write the system refuses part of (disk full) cuts the file back to its
+// last whole record, and the error's shutdown writes the other files' held
+// records the same way, whole records only.
 //
 // Messages: control characters of the texts they quote (file names, tokens)
 // are shown escaped (\r, \0, \x1b, ...).
@@ -56,10 +59,13 @@ inline constexpr std::size_t MAX_RECORD = std::size_t{1} << 20;
 // Open channel `unit` on file `name` (trailing blanks removed). A missing file
 // is created empty; an existing one is read from its start, and the first
 // record written replaces its content. With `append`, writes go after the
-// last record. A blank name takes the next unused command-line argument, else
-// prompts on the console. Failure: run-time error ": OPEN(" (a name holding a
-// NUL character included). A READ that finds a file created empty by its OPEN
-// says so, with the working directory and the program.
+// last record. A file of the run's checked file set (RunFiles) opens under
+// the name settled there (a blank name included), and an output of that set
+// is emptied here unless appended to. Any other blank name takes the next
+// unused command-line argument, else prompts on the console. Failure:
+// run-time error ": OPEN(" (a name holding a NUL character included). A READ
+// that finds a file created empty by its OPEN says so, with the working
+// directory and the program.
 void OPEN(int unit, std::string_view name, bool append = false);
 // Close channel `unit` (flushing it). Closing a closed channel does nothing.
 void CLOSE(int unit);

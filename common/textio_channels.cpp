@@ -38,29 +38,79 @@ Channel& console_channel() {
   return *c;
 }
 
-// Writes all of [p, p+n) on fd; 0 or the errno of the failure.
-int write_all(int fd, const char* p, std::size_t n) noexcept {
-  while (n > 0) {
-    ssize_t k = ::write(fd, p, n);
+long system_write(int fd, const void* p, std::size_t n) { return static_cast<long>(::write(fd, p, n)); }
+
+// Writes all of [p, p+n) on fd with `w`; 0, or the errno of the failure with
+// `done` bytes written before it. Signal-safe.
+int write_all(WriteFn w, int fd, const char* p, std::size_t n, std::size_t& done) noexcept {
+  done = 0;
+  while (done < n) {
+    long k = w(fd, p + done, n - done);
     if (k < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    p += k;
-    n -= static_cast<std::size_t>(k);
+    if (k == 0) return ENOSPC;
+    done += static_cast<std::size_t>(k);
   }
   return 0;
 }
 
+int write_all(int fd, const char* p, std::size_t n) noexcept {
+  std::size_t done = 0;
+  return write_all(system_write, fd, p, n, done);
+}
+
 std::string unit_text(int unit) { return "unit " + std::to_string(unit); }
 
-// Flushes a file channel; failure ends the run.
+// Length of the whole records at the start of [p, p+n): up to its last line
+// end. Signal-safe.
+std::size_t whole_part(const char* p, std::size_t n) noexcept {
+  while (n > 0 && p[n - 1] != '\n') --n;
+  return n;
+}
+
+// Puts the whole records held by `ch` into its file. When the system takes
+// only part of them (a full disk), the file is cut back to the end of its
+// last whole record, so that no cut record is left to be read as data
+// later. 0, or the errno of the failure; `cut_errno` is the errno of a
+// cut-back that failed. Signal-safe.
+int put_records(Channel& ch, int& cut_errno) noexcept {
+  cut_errno = 0;
+  const std::size_t n = whole_part(ch.out.data(), ch.out.size());
+  std::size_t done = 0;
+  int err = write_all(file_write, ch.fd_out, ch.out.data(), n, done);
+  const std::size_t kept = whole_part(ch.out.data(), done);
+  for (std::size_t i = 0; i < kept; ++i) ch.records += ch.out[i] == '\n' ? 1 : 0;
+  if (err != 0 && kept < done && ch.regular) {
+    off_t end = ::lseek(ch.fd_out, 0, SEEK_CUR);
+    if (end < 0 || ::ftruncate(ch.fd_out, end - static_cast<off_t>(done - kept)) != 0) cut_errno = errno;
+  }
+  ch.out.clear();
+  return err;
+}
+
+// What a file keeps after a failed write, for the report ("" for a device,
+// which keeps what it took).
+std::string kept_text(const Channel& ch, int cut_errno) {
+  if (!ch.regular) return "";
+  if (cut_errno != 0) {
+    return "; the file could not be cut back to its last whole record (" + std::string(std::strerror(cut_errno)) +
+           "): it may end in a cut record";
+  }
+  const std::string cut = "; the file is cut back to its last whole record: it keeps ";
+  if (ch.append) return cut + "its older records and " + std::to_string(ch.records) + " records of this run";
+  return cut + "its first " + std::to_string(ch.line + ch.records) + " records";
+}
+
+// Flushes a file channel; failure ends the run, naming the records kept.
 void flush_file(Channel& ch) {
   if (ch.out.empty() || ch.fd_out < 0) return;
-  int err = write_all(ch.fd_out, ch.out.data(), ch.out.size());
-  ch.out.clear();
+  int cut_errno = 0;
+  int err = put_records(ch, cut_errno);
   if (err != 0) {
-    io_error(Stmt::WRITE, E_SYSWRITE, ch.unit, ch.name, std::string("the record cannot be written: ") + std::strerror(err));
+    io_error(Stmt::WRITE, E_SYSWRITE, ch.unit, ch.name,
+             std::string("the record cannot be written: ") + std::strerror(err) + kept_text(ch, cut_errno));
   }
 }
 
@@ -73,7 +123,45 @@ std::string trim_blanks(std::string_view s) {
 std::vector<std::string> arguments;
 std::size_t next_arg = 0;
 
+// Files of the run settled by its file check (plan_file).
+struct Planned {
+  int unit;
+  std::string field, name;
+  bool output;
+  bool opened = false;
+};
+std::vector<Planned> planned;
+
+Planned* plan_of(int unit, const std::string& field) {
+  for (Planned& p : planned)
+    if (p.unit == unit && p.field == field) return &p;
+  return nullptr;
+}
+
 }  // namespace
+
+WriteFn file_write = system_write;
+
+bool name_for_blank(int unit, std::string& name, int& argument) {
+  if (next_argument(name)) {
+    argument = static_cast<int>(next_arg);
+    return true;
+  }
+  argument = 0;
+  for (;;) {
+    end_console_line();
+    console_text("File name missing or blank - please enter file name\n");
+    console_text("UNIT " + std::to_string(unit) + "? ");
+    std::string answer;
+    if (!console_line(answer, 260)) return false;
+    name = trim_blanks(answer);
+    if (!name.empty()) return true;
+  }
+}
+
+void plan_file(int unit, std::string_view field, std::string_view name, bool output) {
+  planned.push_back({unit, trim_blanks(field), std::string(name), output});
+}
 
 void set_arguments(int argc, char** argv) {
   arguments.clear();
@@ -241,7 +329,8 @@ bool console_line(std::string& s, std::size_t maxlen) {
 void shutdown_quietly() noexcept {
   for (Channel* ch : table) {
     if (ch == nullptr || ch->fd_out < 0) continue;
-    if (!ch->out.empty() && ch->ro_errno == 0) (void)write_all(ch->fd_out, ch->out.data(), ch->out.size());
+    int cut_errno = 0;
+    if (!ch->out.empty() && ch->ro_errno == 0) (void)put_records(*ch, cut_errno);
     ch->out.clear();
     ::close(ch->fd_out);
     ch->fd_out = ch->fd_in = -1;
@@ -277,19 +366,12 @@ void OPEN(int unit, std::string_view name_field, bool append) {
     io_error(Stmt::OPEN, E_UNIT, unit, trim_blanks(name_field), "unit " + std::to_string(unit) + " outside 0..99");
   }
   std::string name = trim_blanks(name_field);
-  if (name.empty() && !next_argument(name)) {
-    for (;;) {
-      end_console_line();
-      console_text("File name missing or blank - please enter file name\n");
-      console_text("UNIT " + std::to_string(unit) + "? ");
-      std::string answer;
-      if (!console_line(answer, 260)) {
-        io_error(Stmt::OPEN, E_NONAME, unit, "",
-                 "blank file name for unit " + std::to_string(unit) + " and no answer on the console");
-      }
-      name = trim_blanks(answer);
-      if (!name.empty()) break;
-    }
+  Planned* plan = plan_of(unit, name);
+  int argument = 0;
+  if (plan != nullptr) {
+    name = plan->name;
+  } else if (name.empty() && !name_for_blank(unit, name, argument)) {
+    io_error(Stmt::OPEN, E_NONAME, unit, "", "blank file name for unit " + std::to_string(unit) + " and no answer on the console");
   }
   if (std::size_t z = name.find('\0'); z != std::string::npos) {  // the system would cut the name there
     io_error(Stmt::OPEN, E_OPEN, unit, name,
@@ -332,20 +414,26 @@ void OPEN(int unit, std::string_view name_field, bool append) {
   ch->created = !existed;
   ch->out.reserve(kFlushAt + 4096);
   table[unit] = ch;
+  if (plan != nullptr && plan->output && !plan->opened && !append) {
+    // An output of the run holds only what this run writes: emptied now
+    // that every name of the run has passed its check.
+    if (ro_errno != 0) {
+      io_error(Stmt::OPEN, E_OPEN, unit, name, std::string("the file cannot be written: ") + std::strerror(ro_errno));
+    }
+    if (regular && ::ftruncate(fd, 0) != 0) {
+      int err = errno;
+      io_error(Stmt::OPEN, E_OPEN, unit, name, std::string("the file cannot be emptied: ") + std::strerror(err));
+    }
+    ch->cut = true;
+    ch->in_eof = true;
+  }
+  if (plan != nullptr) plan->opened = true;
 }
 
 void CLOSE(int unit) {
   if (unit < 0 || unit >= kUnits || table[unit] == nullptr) return;
+  flush_file(*table[unit]);  // a failure ends the run; the error path closes the file
   std::unique_ptr<Channel> ch(table[unit]);
-  if (!ch->out.empty()) {
-    int err = ch->ro_errno != 0 ? ch->ro_errno : write_all(ch->fd_out, ch->out.data(), ch->out.size());
-    ch->out.clear();
-    if (err != 0) {
-      ::close(ch->fd_out);
-      table[unit] = nullptr;
-      io_error(Stmt::WRITE, E_SYSWRITE, unit, ch->name, std::string("the record cannot be written: ") + std::strerror(err));
-    }
-  }
   int rc = ::close(ch->fd_out);
   table[unit] = nullptr;
   if (rc != 0) {

@@ -1,6 +1,6 @@
 // Internals shared by the textio_*.cpp files: channel state, the record sink
 // of the writers, the parsed format and the decimal digits of a number.
-// Not for use outside the text layer.
+// Not for use outside the text layer (and the run's file set, runfiles.cpp).
 #pragma once
 
 #include <cstddef>
@@ -47,7 +47,8 @@ struct Channel {
   int spill_first = 0, spill_line = 0;
   std::string spill_item;
   // output
-  std::string out;
+  std::string out;              // whole records held (a WRITE adds whole records)
+  long long records = 0;        // records this run has put in the file
 };
 
 // The channel of `unit` for reading / writing (run-time error F6403 when not
@@ -199,6 +200,24 @@ const FmtItem* read_real_item(const Format::Impl& f, std::string& why);
 // Remaining command-line arguments (for blank file names).
 void set_arguments(int argc, char** argv);
 bool next_argument(std::string& name);
+
+// The name for a blank name field of a file to be opened on `unit`: the next
+// unused command-line argument (`argument` set to its number, 1-based), else
+// an answer to the console prompt ("UNIT nn? ", repeated after an empty
+// answer; `argument` 0). False when the console gives no answer.
+bool name_for_blank(int unit, std::string& name, int& argument);
+
+// A file of the run, settled by its file check (RunFiles::check) once every
+// name passed: OPEN on `unit` with the name field `field` (blank included)
+// opens `name`. An output is emptied at that OPEN (unless it is opened for
+// appending), so it holds only what this run writes, also when the run
+// writes nothing to it.
+void plan_file(int unit, std::string_view field, std::string_view name, bool output);
+
+// The system write of the file channels: ::write, replaced by tests to act
+// as a disk that fills up.
+using WriteFn = long (*)(int fd, const void* p, std::size_t n);
+extern WriteFn file_write;
 
 }  // namespace textio
 }  // namespace common

@@ -38,8 +38,8 @@ void YONBRIK() {
   }
   const std::string printout = common::READ_FIELD(5, 70);
   common::RunFiles files;
-  files.input("control file", "yonbrik.txt");
-  files.output("printout", printout, common::read_at(5));
+  files.input(5, "control file", "yonbrik.txt");
+  files.output(6, "printout", printout, common::read_at(5));
   common::CLOSE(5);
   files.check();
 

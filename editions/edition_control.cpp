@@ -9,6 +9,7 @@
 #include "common/random.hpp"
 #include "common/runfiles.hpp"
 #include "common/textio.hpp"
+#include "editions/duvelint_report.hpp"
 
 namespace editions {
 
@@ -60,9 +61,9 @@ void validate_edition_control(const EditionControl& c, Edition ed) {
 
 void check_edition_files(const EditionControl& c, Edition ed) {
   common::RunFiles files;
-  files.input("control file", c.file);
-  if (ed == Edition::Duvelint) files.input("series file", c.series, c.at7);
-  files.output("printout", c.printout, c.at8);
+  files.input(CONTROL_UNIT, "control file", c.file);
+  if (ed == Edition::Duvelint) files.input(SERIES_UNIT, "series file", c.series, c.at7);
+  files.output(PRINT_UNIT, "printout", c.printout, c.at8);
   files.check();
 }
 

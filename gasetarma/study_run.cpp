@@ -22,11 +22,12 @@ void run_study(const StudyOptions& opt) {
   read_control(opt.control_file, *c);
   validate_control(*c, opt);
   common::RunFiles files;  // no output may overwrite another file of the run
-  files.input("control file", c->file);
+  files.input(CONTROL_UNIT, "control file", c->file);
   const std::string* names[] = {&c->printout, &c->distances, &c->qvalues, &c->qqvalues, &c->fvalues};
   const char* items[] = {"printout", "distances file", "Q-values file", "QQ-values file", "F-values file"};
+  const int units[] = {PRINT_UNIT, DIST_UNIT, QVAL_UNIT, QQVAL_UNIT, FVAL_UNIT};
   for (int i = 0; i < 5; ++i)
-    files.output(items[i], *names[i], "line " + std::to_string(c->line(11 + i)) + " of " + c->file);
+    files.output(units[i], items[i], *names[i], "line " + std::to_string(c->line(11 + i)) + " of " + c->file);
   files.check();
   common::OPEN(PRINT_UNIT, c->printout);
   true_model_setup(*c, *t);

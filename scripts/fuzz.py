@@ -15,6 +15,13 @@ link to the control file) are filled beforehand, as an unprivileged user
   - changes the control file, or
   - is rejected (an OPEN or READ report, before any output is written) and
     still changes a file that was there before it started.
+Besides the mutants, a share of the runs checks the run's file set:
+  - a blank name record answered (as the command-line argument or on the
+    console, or not at all) with the control file's name, an input's or an
+    output's must be refused with every file as it was, older outputs
+    included;
+  - the example (wimbel also with MCIT = 0) run over an earlier run's
+    outputs must leave none of their records.
 Mutations are drawn from a seeded generator: the same seed gives the same
 mutants. Failing mutants are kept (in --keep, default a temporary folder)
 to be run again by hand. Exit status 0 when every run passes.
@@ -172,25 +179,25 @@ def prepare(program, folder, control_text):
     os.chmod(os.path.join(folder, "ro.txt"), 0o444)
 
 
-def run_one(binary, folder, timeout):
-    cmd = [binary]
+def run_one(binary, folder, timeout, args=(), stdin=b"\n\n"):
+    cmd = [binary] + list(args)
     if os.geteuid() == 0 and shutil.which("setpriv"):
         cmd = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + cmd
     env = dict(os.environ)
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1")
     try:
-        p = subprocess.run(cmd, cwd=folder, input=b"\n\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        p = subprocess.run(cmd, cwd=folder, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                            timeout=timeout, env=env)
         return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
     except subprocess.TimeoutExpired:
         return None, "", ""
 
 
-# A rejected run: its input refused before any output is written. A blank
-# name (F6402) is asked for on the console when its file is opened, after
-# the outputs before it: it is not counted as a rejection.
-REJECTED = re.compile(r"run-time error F6(40[134]|5\d\d|603): (READ|OPEN)\(")
+# A rejected run: its input refused before any output is written (a blank
+# name without an answer, F6402, included: every name is settled before the
+# first output is opened).
+REJECTED = re.compile(r"run-time error F6(40[1-4]|5\d\d|603): (READ|OPEN)\(")
 # plimvet refuses a true model that is not stationary or not invertible with
 # a message on the console and STOP 1, before any output is opened.
 STOPPED = "Return code 1\n"
@@ -221,6 +228,77 @@ def check(program, status, out, err, before, after):
         if changed:
             why.append("rejected run changed " + ", ".join(changed))
     return why
+
+
+# The run's file set. Name records that are inputs, and those holding a
+# format (the others name outputs).
+INPUT_LINES = {"gavrel": [10], "rastem": [2], "duvelint": [7], "tuskel": [4]}
+FORMAT_LINES = {"ondrafel": [16], "rastem": [3]}
+# Share of the runs given to the file-set cases.
+FILESET_SHARE = 0.25
+
+
+def fileset_case(rng, program, lines):
+    """A file-set case for `program` (lines: its shortened example), or None.
+
+    Returns (lines, args, stdin, kind): kind "blank" (a blank name answered
+    with another file of the run, or not answered: must be refused, nothing
+    touched) or "older" (over an earlier run's outputs: must end normally
+    and leave none of their records)."""
+    if rng.random() >= FILESET_SHARE:
+        return None
+    control = program + ".txt"
+    inputs = INPUT_LINES.get(program, [])
+    names = [n for n in PROGRAMS[program] if n not in FORMAT_LINES.get(program, [])]
+    if rng.random() < 0.3:
+        lines = list(lines)
+        if program == "wimbel" and rng.random() < 0.5:  # no replication: no variance record at all
+            toks = lines[4].split()
+            toks[0] = "0"
+            lines[4] = " ".join(toks)
+        return lines, [], b"\n\n", "older"
+    n = rng.choice(names)
+    if n in inputs:  # an input named as an output of the run
+        answers = [lines[i - 1].strip() for i in names if i not in inputs]
+    else:  # an output named as the control file or an input
+        answers = [control, "./" + control] + [lines[i - 1].strip() for i in inputs]
+    answer = rng.choice(answers)
+    lines = list(lines)
+    lines[n - 1] = rng.choice(["", "   "])
+    way = rng.choice(["argument", "console", "none"])
+    if way == "argument":
+        return lines, [answer], b"\n\n", "blank"
+    if way == "console":
+        return lines, [], rng.choice(["", "\n"]).encode() + answer.encode("latin-1") + b"\n\n\n", "blank"
+    return lines, [], b"", "blank"
+
+
+def fileset_outputs(program, lines):
+    """The outputs of `program`'s example (lines: its control file)."""
+    names = [lines[i - 1].strip() for i in PROGRAMS[program]
+             if i not in INPUT_LINES.get(program, []) + FORMAT_LINES.get(program, [])]
+    return names + FIXED_OUTPUTS.get(program, [])
+
+
+def check_fileset(program, kind, lines, status, out, err, before, after):
+    """The reasons a file-set run fails its check ([] when it passes)."""
+    if status is None or status not in (0, 1):
+        return []  # reported by check()
+    if kind == "blank":
+        why = []
+        if status != 1 or not re.search(r"run-time error F640[24]: OPEN\(", err):
+            why.append("a blank name answered with another file of the run was not refused")
+        changed = [n for n in before if after.get(n) != before[n]]
+        if changed:
+            why.append("refused on a blank name, it changed " + ", ".join(changed))
+        return why
+    if status != 0:
+        return ["the example over an earlier run's outputs did not end normally"]
+    kept = [o for o in fileset_outputs(program, lines)
+            if program != "plimvet" and b"sentinel" in after.get(o, b"")]  # plimvet appends
+    if kept:
+        return ["outputs still hold an earlier run's records: " + ", ".join(kept)]
+    return []
 
 
 def main():
@@ -256,17 +334,26 @@ def main():
                 toks = lines[line - 1].split()
                 toks[pos] = value
                 lines[line - 1] = " ".join(toks)
-            mutated = mutate(rng, list(lines), PROGRAMS[program], program + ".txt", FIXED.get(program, set()))
+            special = fileset_case(rng, program, lines)
+            args, stdin, kind = [], b"\n\n", None
+            if special:
+                mutated, args, stdin, kind = special
+            else:
+                mutated = mutate(rng, list(lines), PROGRAMS[program], program + ".txt", FIXED.get(program, set()))
             text = "\n".join(mutated) + rng.choice(["\n", "\r\n", ""])
             if rng.random() < 0.2:
                 text = text.replace("\n", "\r\n")
+            if kind:  # a file-set case keeps its records as they are
+                text = "\n".join(mutated) + "\n"
             folder = os.path.join(scratch, "%s-%04d" % (program, n))
             os.mkdir(folder)
             prepare(program, folder, text)
             before = snapshot(folder)
-            status, out, err = run_one(os.path.join(a.bin, program), folder, a.timeout)
+            status, out, err = run_one(os.path.join(a.bin, program), folder, a.timeout, args, stdin)
             after = snapshot(folder)
             why = check(program, status, out, err, before, after)
+            if kind:
+                why += check_fileset(program, kind, mutated, status, out, err, before, after)
             if status == 0:
                 counts["accepted"] += 1
             elif rejected(status, out, err):

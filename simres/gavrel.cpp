@@ -59,11 +59,12 @@ void GAVREL() {
   }
   common::READ(5, {common::range(R, 1, NK - 1)}, "R");
   common::RunFiles files;
-  files.input("control file", "gavrel.txt");
+  files.input(5, "control file", "gavrel.txt");
   const std::string printname = common::READ_FIELD(5, 70);
-  files.output("printout", printname, common::read_at(5));
+  files.output(6, "printout", printname, common::read_at(5));
   const std::string seriesname = common::READ_FIELD(5, 70);
-  files.input("series file", seriesname, common::read_at(5));
+  files.input(5, "series file", seriesname, common::read_at(5));
+  files.open_order({5, 6});  // the series is read before the printout is opened
   common::CLOSE(5);
   files.check();
 

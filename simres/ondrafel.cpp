@@ -67,14 +67,15 @@ void ONDRAFEL() {
   // written (a format that cannot write the series would otherwise be found
   // after both pauses, with the series file already cut).
   common::RunFiles files;
-  files.input("control file", "ondrafel.txt");
+  files.input(1, "control file", "ondrafel.txt");
   const std::string dataname = common::READ_FIELD(1, 72);
-  files.output("series file", dataname, common::read_at(1));
+  files.output(10, "series file", dataname, common::read_at(1));
   const std::string datafmt = common::READ_FIELD(1, 72);
   const common::Format fmt(datafmt);
   common::check_format(1, "data format", fmt, common::FormatUse::WriteReal);
   const std::string printname = common::READ_FIELD(1, 72);
-  files.output("printout", printname, common::read_at(1));
+  files.output(6, "printout", printname, common::read_at(1));
+  files.open_order({6, 10});  // the printout is opened before the series file
   common::CLOSE(1);
   files.check();
 

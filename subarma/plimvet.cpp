@@ -24,8 +24,8 @@ void PLIMVET() {
   check_true_model(*c);
   NZLAGS(c->P, c->MP, c->Q, c->MQ, t->lagzp, t->lagzq, t->npzp, t->nqzq);
   common::RunFiles files;
-  files.input("control file", "plimvet.txt");
-  files.output("printout", c->printout, c->printout_at);
+  files.input(5, "control file", "plimvet.txt");
+  files.output(PRINT_UNIT, "printout", c->printout, c->printout_at);
   files.check();
   common::OPEN(PRINT_UNIT, c->printout, true);
   write_header(*c, *t);

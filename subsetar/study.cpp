@@ -19,10 +19,10 @@ void run_study(const StudyOptions& o) {
   common::SEEDSET(w->seed2, 531919, 531977);
   read_control(o, *c);
   common::RunFiles files;  // no output may overwrite another file of the run
-  files.input("control file", o.control_file);
-  files.output("printout", c->printout, c->printout_at);
-  files.output("Q-values file", c->qvalues, c->qvalues_at);
-  files.output("QQ-values file", c->qqvalues, c->qqvalues_at);
+  files.input(CONTROL_UNIT, "control file", o.control_file);
+  files.output(PRINT_UNIT, "printout", c->printout, c->printout_at);
+  files.output(QVAL_UNIT, "Q-values file", c->qvalues, c->qvalues_at);
+  files.output(QQVAL_UNIT, "QQ-values file", c->qqvalues, c->qqvalues_at);
   files.check();
   common::OPEN(PRINT_UNIT, c->printout);
   write_header(o, *c);

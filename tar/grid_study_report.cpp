@@ -179,8 +179,8 @@ void run_grid_study(const std::string& control_file, bool marquent) {
   auto c = std::make_unique<GridControl>();
   read_grid_control(control_file, marquent, *c);
   common::RunFiles files;  // the printout may overwrite no other file of the run
-  files.input("control file", c->file);
-  files.output("printout", c->printout, c->printout_at);
+  files.input(CONTROL_UNIT, "control file", c->file);
+  files.output(PRINT_UNIT, "printout", c->printout, c->printout_at);
   files.check();
   common::OPEN(PRINT_UNIT, c->printout);
   write_grid_header(*c);

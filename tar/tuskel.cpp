@@ -90,11 +90,11 @@ void read_control(Run& r) {
   r.iseme = iseme;
   common::READ(CONTROL, {r.iprint}, "iprint");
   common::RunFiles files;
-  files.input("control file", CONTROL_FILE);
+  files.input(CONTROL, "control file", CONTROL_FILE);
   r.datafile = common::READ_FIELD(CONTROL, 72);
-  files.input("series file", r.datafile, common::read_at(CONTROL));
+  files.input(SERIES, "series file", r.datafile, common::read_at(CONTROL));
   r.printfile = common::READ_FIELD(CONTROL, 72);
-  files.output("printout", r.printfile, common::read_at(CONTROL));
+  files.output(PRINT, "printout", r.printfile, common::read_at(CONTROL));
   common::CLOSE(CONTROL);
   // Every name checked before anything is read or written.
   files.check();

@@ -272,12 +272,12 @@ void run_wimbel(const std::string& control_file) {
   auto c = std::make_unique<WimbelControl>();
   read_wimbel_control(control_file, *c);
   common::RunFiles files;  // no output may overwrite another file of the run
-  files.input("control file", c->file);
-  files.output("printout", c->printout, c->printout_at);
-  files.output("variance file", "variance.txt");
-  files.output("box-plot file", "boxplot.txt");
-  files.output("trimmed-mean file", "trimmed.txt");
-  files.output("squared trimmed-mean file", "trimme2.txt");
+  files.input(CONTROL_UNIT, "control file", c->file);
+  files.output(PRINT_UNIT, "printout", c->printout, c->printout_at);
+  files.output(VARIANCE_UNIT, "variance file", "variance.txt");
+  files.output(BOXPLOT_UNIT, "box-plot file", "boxplot.txt");
+  files.output(TRIMMED_UNIT, "trimmed-mean file", "trimmed.txt");
+  files.output(TRIMME2_UNIT, "squared trimmed-mean file", "trimme2.txt");
   files.check();
   common::OPEN(PRINT_UNIT, c->printout);
   write_wimbel_header(*c);

@@ -24,14 +24,14 @@ void RASTEM() {
   // beyond 1000 the values would not fit in V: both rejected here.
   common::check_range(5, "1", "nrepl", nrepl, 1, MAXREPL);
   common::RunFiles files;
-  files.input("control file", "rastem.txt");
+  files.input(5, "control file", "rastem.txt");
   const std::string datafile = common::READ_FIELD(5, 70);
-  files.input("data file", datafile, common::read_at(5));
+  files.input(10, "data file", datafile, common::read_at(5));
   const std::string fmttext = common::READ_FIELD(5, 70);
   const common::Format fmt(fmttext);
   common::check_format(5, "data format", fmt, common::FormatUse::ReadReal);
   const std::string outfile = common::READ_FIELD(5, 70);
-  files.output("output file", outfile, common::read_at(5));
+  files.output(15, "output file", outfile, common::read_at(5));
   common::CLOSE(5);
   files.check();
 

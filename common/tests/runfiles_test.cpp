@@ -24,8 +24,8 @@ struct Entry {
 std::string problem(std::initializer_list<Entry> entries) {
   RunFiles f;
   for (const Entry& e : entries) {
-    if (e.output) f.output(e.item, e.name, "line 3 of run.txt");
-    else f.input(e.item, e.name);
+    if (e.output) f.output(7, e.item, e.name, "line 3 of run.txt");
+    else f.input(5, e.item, e.name);
   }
   return f.problem();
 }
@@ -80,7 +80,7 @@ TEST_F(RunFilesTest, OutputsThatAreAnotherFileOfTheRunClash) {
   EXPECT_EQ(problem({{false, "control file", "run.txt"}, {true, "printout", "run.txt"}}),
             "the printout (line 3 of run.txt) is the same file as the control file, an input of this run: writing it "
             "would destroy it; nothing has been written");
-  // Blank names are taken later from the command line or the console.
+  // Blank names are settled by check() (from the command line or the console), not here.
   EXPECT_EQ(problem({{true, "printout", "   "}, {true, "distances file", ""}}), "");
 }
 
@@ -113,10 +113,10 @@ TEST_F(RunFilesTest, PermissionsAsAnUnprivilegedUser) {
       {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::abort();
         RunFiles f;
-        f.output("printout", "ro/out.txt", "line 3 of run.txt");
+        f.output(6, "printout", "ro/out.txt", "line 3 of run.txt");
         std::string p1 = f.problem();
         RunFiles g;
-        g.output("printout", "readonly.txt", "line 3 of run.txt");
+        g.output(6, "printout", "readonly.txt", "line 3 of run.txt");
         std::string p2 = g.problem();
         bool ok = p1 == "the printout (line 3 of run.txt) cannot be written: the file cannot be created in the folder "
                         "ro: Permission denied; nothing has been written" &&
@@ -132,8 +132,8 @@ TEST_F(RunFilesTest, CheckEndsTheRunWithTheOpenReport) {
   EXPECT_EXIT(
       {
         RunFiles f;
-        f.input("control file", "run.txt");
-        f.output("printout", "./run.txt", "line 3 of run.txt");
+        f.input(5, "control file", "run.txt");
+        f.output(6, "printout", "./run.txt", "line 3 of run.txt");
         f.check();
         std::exit(0);
       },

@@ -324,6 +324,7 @@ TEST(Messages, TooLargeASeriesValueOrSigma2IsNamedAndLeavesOlderOutputsAsTheyWer
   const Case cases[] = {
       {"gavrel", {0, ""}, 5, "overflow in the statistics of the series, observation ", series_tail, {"gavrel.out"}},
       {"duvelint", {0, ""}, 5, "overflow in the statistics of the series, observation ", series_tail, {"duvelint.out"}},
+      {"tuskel", {0, ""}, 5, "overflow in the statistics of the series, observation ", series_tail, {"tuskel.out"}},
       {"ondrafel", {13, "1e308"}, 0, "overflow in the sample variance of the innovations, time step ",
        ": item SIGMA2 is too large (the squares of its innovations overflow)", {"ondrafel.out", "series.txt"}},
       // gavrel's other arithmetic ends (an explosive filter, the logarithm
@@ -367,6 +368,13 @@ TEST(Messages, TooLargeASeriesValueOrSigma2IsNamedAndLeavesOlderOutputsAsTheyWer
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.err.starts_with("\nrun-time error M6202: MATH\n- log: SING error in NAIC, regime ")) << r.err;
   EXPECT_EQ(read_file(dir + "/gavrel.out"), "older output\r\n");
+  // A negative SIGMA2 has no square root: named too, nothing written.
+  const std::string neg = folder_for("ondrafel", control_with("ondrafel", 13, "-1.0"), "negative");
+  const auto n = run_in(neg, "ondrafel", "\n\n");
+  EXPECT_EQ(n.status, 1);
+  EXPECT_EQ(n.err, "\nrun-time error M6201: MATH\n- sqrt: DOMAIN error in the standard deviation sqrt(SIGMA2) of the "
+                   "innovations: item SIGMA2 must not be negative\n");
+  EXPECT_FALSE(testsupport::file_exists(neg + "/ondrafel.out"));
 }
 
 }  // namespace

@@ -258,6 +258,25 @@ TEST(Messages, BrevolinRefusesAnXetaTooSmallForItsFitness) {
   EXPECT_FALSE(testsupport::file_exists(dir + "/brevolin.out"));
 }
 
+// The step a report names between `head` and `tail` (and its line end); ""
+// (and a failure) when the report is not made of them.
+std::string reported_step(const std::string& err, const std::string& head, const std::string& tail_text) {
+  const std::string tail = tail_text + "\n";
+  if (!(err.size() > head.size() + tail.size() && err.starts_with(head) && err.ends_with(tail))) {
+    ADD_FAILURE() << err;
+    return "";
+  }
+  return err.substr(head.size(), err.size() - head.size() - tail.size());
+}
+
+// A step number 1..max.
+void expect_step_within(const std::string& step, int max) {
+  ASSERT_FALSE(step.empty());
+  ASSERT_EQ(step.find_first_not_of("0123456789"), std::string::npos) << step;
+  EXPECT_GE(std::stoi(step), 1);
+  EXPECT_LE(std::stoi(step), max);
+}
+
 TEST(Messages, OverflowAndLogOfZeroNameTheComputationStepAndLikelyCause) {
   struct Case {
     const char* program;
@@ -294,16 +313,9 @@ TEST(Messages, OverflowAndLogOfZeroNameTheComputationStepAndLikelyCause) {
     }
     const auto r = run_in(dir, c.program, "\n\n");
     EXPECT_EQ(r.status, 1);
-    const std::string head = std::string("\nrun-time error ") + c.head;
-    const std::string tail = std::string(c.tail) + "\n";
-    ASSERT_TRUE(r.err.starts_with(head) && r.err.ends_with(tail)) << r.err;
     // The step: a time point of the series or a regime (its exact value
     // depends on the innovations drawn).
-    const std::string step = r.err.substr(head.size(), r.err.size() - head.size() - tail.size());
-    ASSERT_FALSE(step.empty());
-    EXPECT_EQ(step.find_first_not_of("0123456789"), std::string::npos) << step;
-    EXPECT_GE(std::stoi(step), 1);
-    EXPECT_LE(std::stoi(step), 1000);
+    expect_step_within(reported_step(r.err, std::string("\nrun-time error ") + c.head, c.tail), 1000);
   }
 }
 
@@ -343,18 +355,12 @@ TEST(Messages, TooLargeASeriesValueOrSigma2IsNamedAndLeavesOlderOutputsAsTheyWer
     const auto before = snapshot(dir);
     const auto r = run_in(dir, c.program, "\n\n");
     EXPECT_EQ(r.status, 1);
-    const std::string head = std::string("\nrun-time error M6104: MATH\n- floating-point error: ") + c.head;
-    const std::string tail = std::string(c.tail) + "\n";
-    ASSERT_TRUE(r.err.starts_with(head) && r.err.ends_with(tail)) << r.err;
-    const std::string step = r.err.substr(head.size(), r.err.size() - head.size() - tail.size());
-    if (c.series_line > 0) {
+    const std::string step =
+        reported_step(r.err, std::string("\nrun-time error M6104: MATH\n- floating-point error: ") + c.head, c.tail);
+    if (c.series_line > 0)
       EXPECT_EQ(step, std::to_string(c.series_line));
-    } else {  // a time step of the run (its value depends on the innovations drawn)
-      ASSERT_FALSE(step.empty());
-      EXPECT_EQ(step.find_first_not_of("0123456789"), std::string::npos) << step;
-      EXPECT_GE(std::stoi(step), 1);
-      EXPECT_LE(std::stoi(step), 700);
-    }
+    else  // a time step of the run (its value depends on the innovations drawn)
+      expect_step_within(step, 700);
     EXPECT_EQ(snapshot(dir), before);
   }
   // The logarithm of zero: gavrel on a series of zeros with zero constants.

@@ -9,6 +9,7 @@
 
 #include "common/capacity.hpp"
 #include "common/numeric.hpp"
+#include "common/textio.hpp"
 
 namespace common {
 
@@ -24,6 +25,40 @@ double CROSSDEV(const double* X, double XBAR, const double* Y, double YBAR, int 
   double s = 0.0;
   for (int i = 0; i < N; ++i) s += (X[i] - XBAR) * (Y[i] - YBAR);
   return s;
+}
+
+void check_series_sums(const Vec& y, int n, bool squares) {
+  if (n <= 0) return;
+  if (n > y.hi()) capacity_fail("check_series_sums", "n", n, y.hi());
+  Computing sums("the statistics of the series", "observation",
+                 "a value of the series is too large for its sums of squares");
+  double s = 0.0;
+  for (int t = 1; t <= n; ++t) {
+    sums.at(t);
+    s += y(t);
+  }
+  const double m = s / n;
+  // A sum of squares that overflows is named by its largest term's
+  // observation: the value farthest from the mean (from 0 for the squares).
+  int far = 1;
+  for (int t = 1; t <= n; ++t) {
+    sums.at(t);
+    if (std::fabs(y(t) - m) > std::fabs(y(far) - m)) far = t;
+  }
+  sums.at(far);
+  double c0 = 0.0;
+  for (int t = 1; t <= n; ++t) c0 += (y(t) - m) * (y(t) - m);
+  double q = 0.0;
+  if (squares) {
+    int big = 1;
+    for (int t = 2; t <= n; ++t)
+      if (std::fabs(y(t)) > std::fabs(y(big))) big = t;
+    sums.at(big);
+    for (int t = 1; t <= n; ++t) q += y(t) * y(t);
+  }
+  // Kept, so that the sums are worked out although nothing reads them.
+  volatile double kept_c0 = c0, kept_q = q;
+  (void)kept_c0, (void)kept_q;
 }
 
 TailMoments tail_moments(const Vec& y, int first, int last) {

@@ -26,6 +26,17 @@ double CROSSDEV(const double* X, double XBAR, const double* Y, double YBAR, int 
 void ZCOR(const double* Y, int N, int M, Vec& RHO, Vec& GAM, double& YBAR, double& SD,
           int& IEXIT);
 
+// The sums of the sample statistics of a series y(1..n) read from a file,
+// worked out once before any output is written, so that a value too large
+// for them ends the run (M6104) with the report naming the statistics and
+// the observation, and no file touched: the sum of the values and, in
+// index order as ZCOR adds them, the squares of their deviations from the
+// mean; with `squares` also the squares of the values (the sums of squares
+// of tail_moments and of the regressions on the series). Where these sums
+// stay finite so do ZCOR's at every lag (|d(t) d(t+k)| <= (d(t)^2 +
+// d(t+k)^2)/2).
+void check_series_sums(const Vec& y, int n, bool squares);
+
 // Moments of the tail y(first..last) of a series (first <= last): with
 // m = last - first + 1, mean = sum/m, var = sumsq/m - mean**2 (divisor m)
 // and SSQL = m*var; the sum and the sum of squares each added in index

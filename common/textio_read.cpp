@@ -249,17 +249,22 @@ struct Reader {
       }
       std::string_view rs = tok.substr(0, star);
       std::string_view value = tok.substr(star + 1);
-      long r = 0;
-      bool ok = !rs.empty() && rs.size() <= 9;
-      for (char d : rs) {
-        if (!is_digit(d)) ok = false;
-        r = r * 10 + (d - '0');
+      // An unsigned integer, checked against the range before each digit is
+      // taken (a count of 20 digits must not overflow on its way).
+      const std::string at = " at line " + std::to_string(ch.line) + " column " + std::to_string(b + 1);
+      bool ok = !rs.empty();
+      for (char d : rs) ok = ok && is_digit(d);
+      int r = 0;
+      for (std::size_t i = 0; ok && i < rs.size(); ++i) {
+        const int d = rs[i] - '0';
+        if (r > (INT_MAX - d) / 10) {
+          fail(E_RANGE, "repeat count " + quoted(rs) + " of r*c for " + item(c) + " beyond the range 1.." +
+                            std::to_string(INT_MAX) + at);
+        }
+        r = r * 10 + d;
       }
-      if (!ok || r < 1) {
-        fail(E_INT, "repeat count r of r*c expected for " + item(c) + ", found " + quoted(tok) +
-                        " at line " + std::to_string(ch.line) + " column " + std::to_string(b + 1));
-      }
-      for (long i = 0; i < r && !c.done(); ++i) {
+      if (!ok || r < 1) fail(E_INT, "repeat count r of r*c expected for " + item(c) + ", found " + quoted(tok) + at);
+      for (int i = 0; i < r && !c.done(); ++i) {
         if (!value.empty()) assign(c, value, b + star + 1);
         c.next();  // r* alone: r null values
       }

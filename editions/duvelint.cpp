@@ -6,7 +6,9 @@
 // series beside its fitted values and residuals and a summary of the
 // estimate.
 #include <memory>
+#include <string>
 
+#include "common/stats.hpp"
 #include "common/textio.hpp"
 #include "editions/duvelint_report.hpp"
 #include "editions/edition_control.hpp"
@@ -37,7 +39,10 @@ void DUVELINT() {
   check_edition_files(*c, Edition::Duvelint);
 
   common::Vec Z(c->NOB, 0.0);
-  read_series_file(c->series, c->NOB, Z);
+  const std::string series_file = read_series_file(c->series, c->NOB, Z);
+  // A value too large for the statistics ends the run before the printout
+  // is touched.
+  common::check_series_sums(Z, c->NOB, true);
   common::IVec REFCHROM(c->MCHRO, 0);
   build_refchrom(c->NBIT, c->MCHRO, REFCHROM);
 
@@ -52,6 +57,7 @@ void DUVELINT() {
   // printing.
   auto w = std::make_unique<EditionEstimator>();
   w->size(*c, gasetarma::SINGLE_PASS_FIT_NO_COEF, gasetarma::PRUDEK_PRINTING);
+  w->ga.series_file = series_file;  // named when the series keeps the genetic algorithm from starting
   w->sort(Z, c->NOB);
   const gasetarma::Series S{Z, w->IORD, c->NOB};
 

@@ -12,10 +12,12 @@ namespace editions {
 
 using common::WRITE;
 
-void read_series_file(const std::string& name, int NOB, common::Vec& Z) {
+std::string read_series_file(const std::string& name, int NOB, common::Vec& Z) {
   common::OPEN(SERIES_UNIT, name);
   for (int t = 1; t <= NOB; ++t) common::READ(SERIES_UNIT, {Z(t)});
+  std::string opened = common::channel_name(SERIES_UNIT);
   common::CLOSE(SERIES_UNIT);
+  return opened;
 }
 
 void build_refchrom(int NBIT, int MCHRO, common::IVec& REFCHROM) {

@@ -19,8 +19,9 @@ namespace editions {
 
 inline constexpr int SERIES_UNIT = 10;
 
-// Z(1..NOB) from the series file `name` (trailing blanks ignored).
-void read_series_file(const std::string& name, int NOB, common::Vec& Z);
+// Z(1..NOB) from the series file `name` (trailing blanks ignored); returns
+// the name of the file read (for reports).
+std::string read_series_file(const std::string& name, int NOB, common::Vec& Z);
 
 // Fixed positions of REFCHROM after its delay field.
 inline constexpr int REFCHROM_THRESHOLD = 20;                // one threshold word

@@ -10,6 +10,7 @@
 // the documented order; that order is part of the behaviour.
 #pragma once
 
+#include <string>
 #include <type_traits>
 
 #include "common/array.hpp"
@@ -30,8 +31,13 @@ struct GaControls : DecodeControls {
   double P2ALT = 0.0;
   double P1ALT = 0.0;
   int NCX = 0;       // length over which LAGLST is cleared (NX)
-  // Name of the control file, for the run-time error report.
-  const char* control_file = "";
+  // Named by the report when no initial member can be fitted: the control
+  // file, or the series file when the series read from it is constant (the
+  // series is the cause then). Owned: a pointer into the caller's string
+  // would outlive it.
+  std::string control_file;
+  std::string series_file;  // "" when the series is not read from a file
+  bool constant_series = false;  // every value of the series is the same
 };
 
 // Editions of the genetic algorithm, as switches of the one PRUDEK:

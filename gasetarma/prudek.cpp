@@ -19,6 +19,10 @@ namespace {
 constexpr int GA_CANNOT_START = 99;
 constexpr int CONTROL_UNIT = 5;
 
+// Whether a constant series, rather than MSPAN, keeps every member from
+// being fitted.
+bool series_is_the_cause(const GaControls& c) { return c.constant_series && c.NOB - c.NOFF >= c.MSPAN; }
+
 // Builds member j of delay d from fresh draws until it can be fitted; the
 // member and its fitness go into w.IPOP column j and w.FIT(j).
 void initial_member(GaRun& g, int d, int j) {
@@ -44,9 +48,13 @@ void initial_member(GaRun& g, int d, int j) {
       w.FIT(j) = FFB;
       return;
     }
-    if (attempt >= MAX_INITIAL_REDRAWS)
-      common::io_error(common::Stmt::READ, GA_CANNOT_START, CONTROL_UNIT, c.control_file,
-                       initial_member_failure_text(c, d, j));
+    if (attempt >= MAX_INITIAL_REDRAWS) {
+      // A constant series read from a file is that file's fault, not the
+      // control file's.
+      const bool series_file = series_is_the_cause(c) && !c.series_file.empty();
+      common::io_error(common::Stmt::READ, GA_CANNOT_START, CONTROL_UNIT,
+                       series_file ? c.series_file : c.control_file, initial_member_failure_text(c, d, j));
+    }
   }
 }
 
@@ -61,6 +69,9 @@ std::string initial_member_failure_text(const GaControls& c, int d, int j) {
   if (c.NOB - c.NOFF < c.MSPAN)
     return head + "item MSPAN: value " + std::to_string(c.MSPAN) + " exceeds NOB - NM = " +
            std::to_string(c.NOB - c.NOFF) + " (no regime can hold MSPAN observations)";
+  if (series_is_the_cause(c))
+    return head + "the series is constant (its " + std::to_string(c.NOB) +
+           " values are all the same): every regression on it is singular";
   return head + "every chromosome drawn fails to decode or gives a singular regression "
                 "(check MSPAN, NK, IARMIN..IARMAX against the series)";
 }

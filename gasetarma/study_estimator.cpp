@@ -22,7 +22,7 @@ void StudyEstimator::size(const EstimatorItems& c, const FitOptions& opt, const 
   ga.P2ALT = c.P2ALT;
   ga.P1ALT = c.P1ALT;
   ga.NCX = c.NX;
-  ga.control_file = c.file.c_str();
+  ga.control_file = c.file;
 
   fc.decoding() = dc;
   fc.ICRIT = c.ICRI;
@@ -60,6 +60,8 @@ double StudyEstimator::fit(const common::IVec& chrom, const Series& S, int IPRIN
 }
 
 void StudyEstimator::search(const Series& S, int& IEXIT) {
+  ga.constant_series = S.N > 0;
+  for (int t = 2; t <= S.N && ga.constant_series; ++t) ga.constant_series = S.Y(t) == S.Y(1);
   TarmafitFitness fitness(S, fc, fw, fr, est, fit_options);
   search(FitnessRef(fitness), IEXIT);
 }

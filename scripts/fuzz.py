@@ -14,7 +14,9 @@ link to the control file) are filled beforehand, as an unprivileged user
     "Return code 1" stop), or with status 0 without the stop message,
   - changes the control file, or
   - is rejected (an OPEN or READ report, before any output is written) and
-    still changes a file that was there before it started.
+    still changes a file that was there before it started, or
+  - given a series too large for its statistics, ends with the overflow
+    report and still changes a file that was there before it started.
 Besides the mutants, a share of the runs checks the run's file set:
   - a blank name record answered (as the command-line argument or on the
     console, or not at all) with the control file's name, an input's or an
@@ -22,6 +24,9 @@ Besides the mutants, a share of the runs checks the run's file set:
     included;
   - the example (wimbel also with MCIT = 0) run over an earlier run's
     outputs must leave none of their records.
+Besides the mutations of the control file, some runs get integers and
+repeat counts of 20 digits in it, and some a constant series or one with a
+huge value in place of the example's series file.
 Mutations are drawn from a seeded generator: the same seed gives the same
 mutants. Failing mutants are kept (in --keep, default a temporary folder)
 to be run again by hand. Exit status 0 when every run passes.
@@ -130,6 +135,62 @@ def mutate(rng, lines, name_lines, control, fixed):
         else:  # an empty line inserted
             lines.insert(i, "")
     return lines
+
+
+# Integers and repeat counts of 20 digits (beyond any integer type), and
+# repeat counts at the edge of the int range.
+DIGITS = ["11111111111111111111*3", "99999999999999999999", "-99999999999999999999", "00000000000000000001",
+          "11111111111111111111", "2147483647*1", "2147483648*2", "18446744073709551617*", "3*11111111111111111111"]
+
+
+def digits_mutation(rng, lines, name_lines, fixed):
+    """Replaces one value of a record (not a name, not a fixed one) by a
+    20-digit integer or repeat count."""
+    candidates = [i for i, l in enumerate(lines) if l.split() and (i + 1) not in name_lines and (i + 1) not in fixed]
+    if candidates:
+        i = rng.choice(candidates)
+        toks = lines[i].split()
+        toks[rng.randrange(len(toks))] = rng.choice(DIGITS)
+        lines[i] = " ".join(toks)
+    return lines
+
+
+# Programs that read an observed series, and its file in their example.
+SERIES = {"gavrel": "series.txt", "duvelint": "series.txt", "tuskel": "series.txt"}
+HUGE_VALUES = ["1e308", "-1e308", "1.7976931348623157e308", "1e200", "2e154", "-1.5e154"]
+# The report of a series refused before the first write.
+SERIES_OVERFLOW = "overflow in the statistics of the series"
+
+
+def series_mutation(rng, program, folder):
+    """Writes a constant series, or the example's series with huge values,
+    as the program's series file; True when it did."""
+    name = SERIES.get(program)
+    if name is None or not os.path.exists(os.path.join(folder, name)):
+        return False
+    with open(os.path.join(folder, name), encoding="latin-1") as f:
+        values = f.read().splitlines()
+    kind = rng.randrange(3)
+    if kind == 0:  # constant
+        values = [rng.choice(["1.0", "0.0", "-2.5", "1e300"])] * len(values)
+    elif kind == 1:  # one or a few huge values
+        for _ in range(rng.randint(1, 3)):
+            values[rng.randrange(len(values))] = rng.choice(HUGE_VALUES)
+    else:  # every value huge
+        scale = rng.choice(["e150", "e160", "e300"])
+        values = [v.strip() + scale if v.strip() and "e" not in v.lower() else v for v in values]
+    with open(os.path.join(folder, name), "w", encoding="latin-1") as f:
+        f.write("\n".join(values) + "\n")
+    return True
+
+
+def series_check(status, err, before, after, control):
+    """The reasons a run on a mutated series fails the check."""
+    if status == 1 and SERIES_OVERFLOW in err:
+        changed = [n for n in before if n != control and after.get(n) != before[n]]
+        if changed:
+            return ["series refused on its statistics changed " + ", ".join(changed)]
+    return []
 
 
 def snapshot(folder):
@@ -340,6 +401,8 @@ def main():
                 mutated, args, stdin, kind = special
             else:
                 mutated = mutate(rng, list(lines), PROGRAMS[program], program + ".txt", FIXED.get(program, set()))
+                if rng.random() < 0.15:
+                    mutated = digits_mutation(rng, mutated, PROGRAMS[program], FIXED.get(program, set()))
             text = "\n".join(mutated) + rng.choice(["\n", "\r\n", ""])
             if rng.random() < 0.2:
                 text = text.replace("\n", "\r\n")
@@ -348,12 +411,15 @@ def main():
             folder = os.path.join(scratch, "%s-%04d" % (program, n))
             os.mkdir(folder)
             prepare(program, folder, text)
+            new_series = not kind and rng.random() < 0.3 and series_mutation(rng, program, folder)
             before = snapshot(folder)
             status, out, err = run_one(os.path.join(a.bin, program), folder, a.timeout, args, stdin)
             after = snapshot(folder)
             why = check(program, status, out, err, before, after)
             if kind:
                 why += check_fileset(program, kind, mutated, status, out, err, before, after)
+            if new_series:
+                why += series_check(status, err, before, after, program + ".txt")
             if status == 0:
                 counts["accepted"] += 1
             elif rejected(status, out, err):

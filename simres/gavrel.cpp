@@ -71,6 +71,82 @@ void GAVREL() {
   common::OPEN(5, seriesname);
   for (int t = 1; t <= NOB; ++t) common::READ(5, {Z(t)}, "Z(" + std::to_string(t) + ")");
   common::CLOSE(5);
+
+  // Every value of the printout is worked out before the printout is opened:
+  // a run that ends with an overflow or the logarithm of zero leaves an
+  // older printout as it was.
+  common::check_series_sums(Z, NOB, false);  // names the observation too large for the statistics
+
+  // 3. Statistics of the series.
+  double YBAR = 0.0, SD = 0.0;
+  int IEXIT = 0;
+  common::ZCOR(Z.at(1), NOB, NAC, RHO, GAM, YBAR, SD, IEXIT);
+
+  // 4. Inverse filter: one-step fitted values and residuals after the first
+  // max(NM, ND, NP, NQ) values (the header shows NM as read).
+  const int NMF = std::max({NM, ND, NP, NQ});
+  for (int t = 1; t <= NMF; ++t) {
+    F(t) = Z(t);
+    RES(t) = 0.0;
+  }
+  int NEFF = 0;
+  {
+    common::Computing filter("the inverse filter of the model", "time step",
+                             "the model's recursion is explosive on this series (coefficients too large?)");
+    for (int t = NMF + 1; t <= NOB; ++t) {
+      filter.at(t);
+      const int j = common::regime(Z(t - ND), R, NK);  // a value equal to a threshold: lower regime
+      NJ(j) = NJ(j) + 1;
+      NEFF = NEFF + 1;
+      double sar = 0.0;
+      for (int q = 1; q <= NP; ++q) sar = sar + PHI(q, j) * Z(t - q);
+      double sma = 0.0;
+      for (int q = 1; q <= NQ; ++q) sma = sma + THETA(q, j) * RES(t - q);
+      F(t) = C(j) + sar - sma;
+      RES(t) = Z(t) - F(t);
+      SSR(j) = SSR(j) + RES(t) * RES(t);
+    }
+  }
+
+  // 6. Statistics of the residuals (the leading zeros included).
+  double RBAR = 0.0, RSD = 0.0;
+  int IEXITR = 0;
+  {
+    common::Computing stats("the statistics of the residuals", nullptr,
+                            "the residuals are too large: the model's recursion is explosive on this series");
+    common::ZCOR(RES.at(1), NOB, NAC, RHOR, GAMR, RBAR, RSD, IEXITR);
+  }
+
+  // 8. NAIC. A regime that received no observation contributes its penalty
+  // only (the limit of n ln(S/n) as n goes to 0 is 0).
+  double sum = 0.0;
+  {
+    common::Computing naic("NAIC", "regime", "a regime whose residual sum of squares is zero");
+    for (int j = 1; j <= NK; ++j) {
+      naic.at(j);
+      const double fit = NJ(j) > 0 ? NJ(j) * common::LOG(SSR(j) / NJ(j)) : 0.0;
+      // The counts as read may be any integers: their penalty in double (the
+      // same value as in int wherever int holds it).
+      sum = sum + (fit + 2.0 * (static_cast<double>(NPARAR(j)) + NPARMA(j) + 1));
+    }
+  }
+  const double NAIC = sum / NEFF;
+
+  // 9. Variances of regimes 1 and 2 and pooled; the variance of a regime with
+  // no observation (regime 2 when NK = 1) is printed as 0. The pooled
+  // variance sums the residual squares of every regime, in regime order (for
+  // NK <= 2 that is SSR(1) + SSR(2)).
+  const double v1 = NJ(1) > 0 ? SSR(1) / NJ(1) : 0.0;
+  const double v2 = NJ(2) > 0 ? SSR(2) / NJ(2) : 0.0;
+  double ssr = 0.0;
+  for (int j = 1; j <= NK; ++j) ssr = ssr + SSR(j);
+  const double pooled = ssr / NEFF;
+
+  // 10. Ljung-Box Q of the residuals at every lag.
+  Vec Q(MAXAC, 0.0);
+  for (int k = 1; k <= NAC; ++k) Q(k) = common::PORTQ(RHOR, k, NOB);
+
+  // The printout.
   common::OPEN(6, printname);
 
   // 2. Header.
@@ -91,56 +167,22 @@ void GAVREL() {
   WRITE(6, "(' ','//')");
   common::FLUSH_ALL();  // each report block on disk as it ends
 
-  // 3. Statistics of the series.
-  double YBAR = 0.0, SD = 0.0;
-  int IEXIT = 0;
-  common::ZCOR(Z.at(1), NOB, NAC, RHO, GAM, YBAR, SD, IEXIT);
+  // 3.
   WRITE(6, "(' ','Time series z statistics ZCOR : IEXIT ',I5)", {IEXIT});
   WRITE(6, "(' ','Input data mean, var, sqm =',3D12.4)", {YBAR, GAM(1), SD});
   WRITE(6, "(' ','Autocorrelation function')");
   WRITE(6, "(' ',7F10.4)", {common::out_range(RHO, 1, NAC + 1)});
   WRITE(6, "(' ','//')");
-  common::FLUSH_ALL();  // each report block on disk as it ends
-
-  // 4. Inverse filter: one-step fitted values and residuals.
-  NM = std::max({NM, ND, NP, NQ});
-  for (int t = 1; t <= NM; ++t) {
-    F(t) = Z(t);
-    RES(t) = 0.0;
-  }
-  int NEFF = 0;
-  {
-    common::Computing filter("the inverse filter of the model", "time step",
-                             "the model's recursion is explosive on this series (coefficients too large?)");
-    for (int t = NM + 1; t <= NOB; ++t) {
-      filter.at(t);
-      const int j = common::regime(Z(t - ND), R, NK);  // a value equal to a threshold: lower regime
-      NJ(j) = NJ(j) + 1;
-      NEFF = NEFF + 1;
-      double sar = 0.0;
-      for (int q = 1; q <= NP; ++q) sar = sar + PHI(q, j) * Z(t - q);
-      double sma = 0.0;
-      for (int q = 1; q <= NQ; ++q) sma = sma + THETA(q, j) * RES(t - q);
-      F(t) = C(j) + sar - sma;
-      RES(t) = Z(t) - F(t);
-      SSR(j) = SSR(j) + RES(t) * RES(t);
-    }
-  }
+  common::FLUSH_ALL();
 
   // 5. Listing.
   const common::Format& line3 = common::format("(3F20.10)");
   for (int t = 1; t <= NOB; ++t) WRITE(6, line3, {Z(t), F(t), RES(t)});
   WRITE(6, "(' ','//')");
-  common::FLUSH_ALL();  // each report block on disk as it ends
+  common::FLUSH_ALL();
 
-  // 6. Statistics of the residuals (the leading zeros included).
-  double RBAR = 0.0, RSD = 0.0;
-  {
-    common::Computing stats("the statistics of the residuals", nullptr,
-                            "the residuals are too large: the model's recursion is explosive on this series");
-    common::ZCOR(RES.at(1), NOB, NAC, RHOR, GAMR, RBAR, RSD, IEXIT);
-  }
-  WRITE(6, "(' ','Residual series res statistics ZCOR : IEXIT ',I5)", {IEXIT});
+  // 6.
+  WRITE(6, "(' ','Residual series res statistics ZCOR : IEXIT ',I5)", {IEXITR});
   WRITE(6, "(' ','Resid. data mean, var, sqm =',3D12.4)", {RBAR, GAMR(1), RSD});
   WRITE(6, "(' ','Autocorrelation function')");
   WRITE(6, "(' ',7F10.4)", {common::out_range(RHOR, 1, NAC + 1)});
@@ -151,34 +193,10 @@ void GAVREL() {
   WRITE(6, "(' ','residual sum of squares per regime')");
   WRITE(6, "(' ',5F12.6)", {common::out_range(SSR, 1, NK)});
 
-  // 8. NAIC. A regime that received no observation contributes its penalty
-  // only (the limit of n ln(S/n) as n goes to 0 is 0).
-  double sum = 0.0;
-  {
-    common::Computing naic("NAIC", "regime", "a regime whose residual sum of squares is zero");
-    for (int j = 1; j <= NK; ++j) {
-      naic.at(j);
-      const double fit = NJ(j) > 0 ? NJ(j) * common::LOG(SSR(j) / NJ(j)) : 0.0;
-      // The counts as read may be any integers: their penalty in double (the
-      // same value as in int wherever int holds it).
-      sum = sum + (fit + 2.0 * (static_cast<double>(NPARAR(j)) + NPARMA(j) + 1));
-    }
-  }
-  const double NAIC = sum / NEFF;
+  // 8-10.
   WRITE(6, "(' ','NAIC ',F12.6)", {NAIC});
-
-  // 9. Variances of regimes 1 and 2 and pooled; the variance of a regime with
-  // no observation (regime 2 when NK = 1) is printed as 0. The pooled
-  // variance sums the residual squares of every regime, in regime order (for
-  // NK <= 2 that is SSR(1) + SSR(2)).
-  const double v1 = NJ(1) > 0 ? SSR(1) / NJ(1) : 0.0;
-  const double v2 = NJ(2) > 0 ? SSR(2) / NJ(2) : 0.0;
-  double ssr = 0.0;
-  for (int j = 1; j <= NK; ++j) ssr = ssr + SSR(j);
-  WRITE(6, "(' ','variance regime 1, 2 and pooled variance',/,' ',3F12.6)", {v1, v2, ssr / NEFF});
-
-  // 10. Ljung-Box Q of the residuals at every lag.
-  for (int k = 1; k <= NAC; ++k) WRITE(6, "(' ',I5,F10.4)", {k, common::PORTQ(RHOR, k, NOB)});
+  WRITE(6, "(' ','variance regime 1, 2 and pooled variance',/,' ',3F12.6)", {v1, v2, pooled});
+  for (int k = 1; k <= NAC; ++k) WRITE(6, "(' ',I5,F10.4)", {k, Q(k)});
 
   // 11.
   common::CLOSE(6);

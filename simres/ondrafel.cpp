@@ -83,17 +83,18 @@ void ONDRAFEL() {
   common::WRITE_FREE(common::CONSOLE, {"fine lettura parametri modello SETARMA"});
   common::PAUSE();
 
-  // 3. Printout header.
-  common::OPEN(6, printname);
-  WRITE(6, "(' ','NOB,NSCART,k,k1,nd ',I6,I6,I3,I3,I3)", {NOB, NSCART, K, K1, ND});
-  WRITE(6, "(' ','Threshold parameters')");
-  WRITE(6, "(' ',10F7.4)", {common::out_range(R, 1, K1)});
-  WRITE(6, "(' ','SEEDS IX IY IZ ',3I10)", {IX, IY, IZ});
-
   // 4. Innovations: the only draws of the run, E(1) .. E(NTOT) in order.
+  // They and their sample variance (step 5) are worked out before the
+  // printout is opened: a SIGMA2 too large for them ends the run with
+  // nothing written.
   const int NTOT = NSCART + NOB;
   common::SEED3 seed{IX, IY, IZ};
-  const double sigma = common::SQRT(SIGMA2);
+  double sigma = 0.0;
+  {
+    common::Computing sd("the standard deviation sqrt(SIGMA2) of the innovations", nullptr,
+                         "item SIGMA2 must not be negative");
+    sigma = common::SQRT(SIGMA2);
+  }
   for (int t = 1; t <= NTOT; ++t) {
     int IFAULT = 0;
     double z = 0.0;
@@ -106,7 +107,21 @@ void ONDRAFEL() {
 
   // 5.
   double sume2 = 0.0;
-  for (int t = NSCART + 1; t <= NTOT; ++t) sume2 = sume2 + E(t) * E(t);
+  {
+    common::Computing var("the sample variance of the innovations", "time step",
+                          "item SIGMA2 is too large (the squares of its innovations overflow)");
+    for (int t = NSCART + 1; t <= NTOT; ++t) {
+      var.at(t);
+      sume2 = sume2 + E(t) * E(t);
+    }
+  }
+
+  // 3. Printout header.
+  common::OPEN(6, printname);
+  WRITE(6, "(' ','NOB,NSCART,k,k1,nd ',I6,I6,I3,I3,I3)", {NOB, NSCART, K, K1, ND});
+  WRITE(6, "(' ','Threshold parameters')");
+  WRITE(6, "(' ',10F7.4)", {common::out_range(R, 1, K1)});
+  WRITE(6, "(' ','SEEDS IX IY IZ ',3I10)", {IX, IY, IZ});
   WRITE(6, "(' ','nscart+1, nscart+nob = ',2I10)", {NSCART + 1, NTOT});
   WRITE(6, "(' ','Error var nob,true,esti ',I10,2D12.4)", {NOB, SIGMA2, sume2 / NOB});
 

@@ -109,6 +109,9 @@ void TUSKEL() {
   common::OPEN(SERIES, r.datafile);
   for (int t = 1; t <= r.NOB; ++t) common::READ(SERIES, {r.Y(t)});
   common::CLOSE(SERIES);
+  // A value too large for the statistics ends the run before the printout
+  // is touched.
+  common::check_series_sums(r.Y, r.NOB, true);
   common::OPEN(PRINT, r.printfile);
 
   // 2. Header.

@@ -1,4 +1,5 @@
-// Tests of VSUM, VMEAN, CROSSDEV, ZCOR and SORTRANK.
+// Tests of VSUM, VMEAN, CROSSDEV, ZCOR, the check of a series' sums and
+// SORTRANK.
 #include "common/stats.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "common/numeric.hpp"
+#include "common/textio.hpp"
 
 namespace {
 
@@ -179,6 +181,57 @@ TEST(Sortrank, ValuesAtHugeSortLastInIndexOrder) {
   EXPECT_EQ(perm(3), 1);
   EXPECT_EQ(perm(4), 3);
   EXPECT_EQ(s(4), HUGE);
+}
+
+// The sums of a series' statistics, worked out with the traps armed: a
+// value too large for them is reported with the observation of the largest
+// term. The limits by hand: a square overflows above sqrt(1.797E308) =
+// 1.34E154.
+std::vector<double> g_series;
+bool g_squares = false;
+
+void check_g_series() {
+  const Vec y = vec(g_series);
+  common::check_series_sums(y, y.size(), g_squares);
+  common::STOP();
+}
+
+int run_check(const std::vector<double>& v, bool squares) {
+  g_series = v;
+  g_squares = squares;
+  static char arg0[] = "prog";
+  static char* argv[] = {arg0, nullptr};
+  return common::run_program(1, argv, check_g_series);
+}
+
+TEST(CheckSeriesSumsDeath, NamesTheObservationOfTheLargestTerm) {
+  const std::string head =
+      "^\nrun-time error M6104: MATH\n- floating-point error: overflow in the statistics of the series, observation ";
+  const std::string tail = ": a value of the series is too large for its sums of squares\n$";
+  const struct {
+    std::vector<double> y;
+    bool squares;
+    int observation;  // 0: no overflow
+  } cases[] = {
+      // 1e308 far from the mean (2.5e307): every deviation overflows its
+      // square, the largest is observation 3's.
+      {{1.0, 2.0, 1e308, 3.0}, false, 3},
+      {{1.0, -2.0, 3.0, -1e200}, false, 4},
+      // Equal values far from 0: no deviation, but their squares overflow.
+      {{1e200, 1e200, 1e200}, false, 0},
+      {{1e200, 1e200, 1e200, 1e201}, true, 4},
+      // The sum itself overflows at observation 2.
+      {{1.7e308, 1.7e308, 0.0}, false, 2},
+      // Values of 1e150 (squares 1e300) stay finite.
+      {{1e150, -1e150, 1e150}, true, 0},
+  };
+  for (const auto& c : cases) {
+    if (c.observation == 0) {
+      EXPECT_EXIT(run_check(c.y, c.squares), testing::ExitedWithCode(0), "");
+    } else {
+      EXPECT_EXIT(run_check(c.y, c.squares), testing::ExitedWithCode(1), head + std::to_string(c.observation) + tail);
+    }
+  }
 }
 
 }  // namespace

@@ -72,6 +72,10 @@ TEST(FreeFormRead, EdgeCases) {
       {"r*c fills only what the list holds", "3*1.5\nnext\n", 'd', {0, 0}, {1.5, 1.5}, "next"},
       {"blank lines before the values", "\n\n1 2\nnext\n", 'i', {0, 0}, {1, 2}, "next"},
       {"slash after r* nulls", "1 2*/ 3\nnext\n", 'i', {9, 9, 9, 9}, {1, 9, 9, 9}, "next"},
+      // The repeat count is an integer of the int range, leading zeros allowed.
+      {"the largest repeat count", "2147483647*7\nnext\n", 'i', {0, 0}, {7, 7}, "next"},
+      {"a repeat count of 20 digits with leading zeros", "00000000000000000002*4 5\nnext\n", 'i', {0, 0, 0},
+       {4, 4, 5}, "next"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -247,6 +251,32 @@ TEST(FreeFormReadDeath, ErrorReports) {
   };
   EXPECT_EXIT(run8(),
       testing::ExitedWithCode(1), "F6504.*'99999999999' for item 1 beyond the range");
+  // Repeat counts beyond the int range, 20 digits among them, are refused
+  // before they overflow; a count of 0 is no count.
+  const struct {
+    const char* text;
+    const char* report;
+  } repeats[] = {
+      {"11111111111111111111*3 18.307\n",
+       "^\nrun-time error F6504: READ\\(.*repeat.txt\\)\n- repeat count '11111111111111111111' of r\\*c for item 1 "
+       "beyond the range 1..2147483647 at line 1 column 1\n$"},
+      {"5 2147483648*3\n", "F6504.*repeat count '2147483648' of r\\*c for item 2 beyond the range 1..2147483647 at "
+                           "line 1 column 3"},
+      {"99999999999999999999*\n", "F6504.*repeat count '99999999999999999999' of r\\*c"},
+      {"0*3\n", "F6502.*repeat count r of r\\*c expected for item 1, found '0\\*3' at line 1 column 1"},
+      {"1x*3\n", "F6502.*repeat count r of r\\*c expected for item 1, found '1x\\*3'"},
+  };
+  for (const auto& c : repeats) {
+    static std::string path;
+    path = make("repeat.txt", c.text);
+    auto read2 = [] {
+      OPEN(36, path);
+      int a = 0;
+      int b = 0;
+      READ(36, {a, b});
+    };
+    EXPECT_EXIT(read2(), testing::ExitedWithCode(1), c.report) << c.text;
+  }
   // An overflowing constant is reported as such, also with the traps armed.
   auto run9 = [&] {
         OPEN(36, big);

@@ -19,6 +19,7 @@
 #include "common/random.hpp"
 #include "common/textio.hpp"
 #include "gasetarma/study.hpp"
+#include "gasetarma/study_estimator.hpp"
 #include "gasetarma/tests/study_rig.hpp"
 #include "testsupport/progtest.hpp"
 
@@ -63,6 +64,22 @@ TEST(StudyControlChecks, MessageNamesLineRecordItemValueAndLimit) {
 // the last listed lags, coefficients up to 0.001 in size left out and the MA
 // coefficients negated (the d2 routines take 1 - sum theta B^j); the
 // pi-weights take the full rows with their own signs.
+TEST(StudyEstimatorSetUp, KeepsItsOwnCopyOfTheControlFileName) {
+  // The set-up passes the items through a temporary record: the genetic
+  // algorithm's report kept a pointer into it and read it after its scope
+  // (garbage in the report, a sanitizer error). A name longer than any
+  // short-string buffer, changed in the record afterwards, must stay.
+  auto c = std::make_unique<StudyControl>();
+  load_small(*c);
+  const std::string name = c->file + std::string(40, 'x');
+  c->file = name;
+  auto e = std::make_unique<StudyEstimator>();
+  e->size(*c, FitOptions{}, GaEdition{});
+  c->file.assign(name.size(), '?');
+  EXPECT_EQ(e->ga.control_file, name);
+  EXPECT_EQ(e->ga.series_file, "");
+}
+
 TEST(StudyTrueModel, CriticalValueSignAndSmallCoefficientsPiWeightsFullRows) {
   const std::string dir = testsupport::scratch_dir("study-truemodel");
   auto c = std::make_unique<StudyControl>();

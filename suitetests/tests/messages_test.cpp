@@ -258,6 +258,25 @@ TEST(Messages, BrevolinRefusesAnXetaTooSmallForItsFitness) {
   EXPECT_FALSE(testsupport::file_exists(dir + "/brevolin.out"));
 }
 
+// The step a report names between `head` and `tail` (and its line end); ""
+// (and a failure) when the report is not made of them.
+std::string reported_step(const std::string& err, const std::string& head, const std::string& tail_text) {
+  const std::string tail = tail_text + "\n";
+  if (!(err.size() > head.size() + tail.size() && err.starts_with(head) && err.ends_with(tail))) {
+    ADD_FAILURE() << err;
+    return "";
+  }
+  return err.substr(head.size(), err.size() - head.size() - tail.size());
+}
+
+// A step number 1..max.
+void expect_step_within(const std::string& step, int max) {
+  ASSERT_FALSE(step.empty());
+  ASSERT_EQ(step.find_first_not_of("0123456789"), std::string::npos) << step;
+  EXPECT_GE(std::stoi(step), 1);
+  EXPECT_LE(std::stoi(step), max);
+}
+
 TEST(Messages, OverflowAndLogOfZeroNameTheComputationStepAndLikelyCause) {
   struct Case {
     const char* program;
@@ -294,17 +313,74 @@ TEST(Messages, OverflowAndLogOfZeroNameTheComputationStepAndLikelyCause) {
     }
     const auto r = run_in(dir, c.program, "\n\n");
     EXPECT_EQ(r.status, 1);
-    const std::string head = std::string("\nrun-time error ") + c.head;
-    const std::string tail = std::string(c.tail) + "\n";
-    ASSERT_TRUE(r.err.starts_with(head) && r.err.ends_with(tail)) << r.err;
     // The step: a time point of the series or a regime (its exact value
     // depends on the innovations drawn).
-    const std::string step = r.err.substr(head.size(), r.err.size() - head.size() - tail.size());
-    ASSERT_FALSE(step.empty());
-    EXPECT_EQ(step.find_first_not_of("0123456789"), std::string::npos) << step;
-    EXPECT_GE(std::stoi(step), 1);
-    EXPECT_LE(std::stoi(step), 1000);
+    expect_step_within(reported_step(r.err, std::string("\nrun-time error ") + c.head, c.tail), 1000);
   }
+}
+
+TEST(Messages, TooLargeASeriesValueOrSigma2IsNamedAndLeavesOlderOutputsAsTheyWere) {
+  // A series value of 1e308 makes the squares of the deviations from the
+  // mean overflow (1e308 - mean > sqrt(1.8e308) = 1.3e154); a SIGMA2 of
+  // 1e308 makes the square of every innovation beyond 1.34 standard
+  // deviations overflow. Each is found before the first output is written.
+  struct Case {
+    const char* program;
+    std::pair<int, std::string> control;  // control record changed (line 0: none)
+    int series_line;                       // series value set to 1e308 (0: none)
+    const char* head;
+    const char* tail;
+    std::vector<const char*> outputs;  // older outputs present before the run
+  };
+  const char* series_tail = ": a value of the series is too large for its sums of squares";
+  const Case cases[] = {
+      {"gavrel", {0, ""}, 5, "overflow in the statistics of the series, observation ", series_tail, {"gavrel.out"}},
+      {"duvelint", {0, ""}, 5, "overflow in the statistics of the series, observation ", series_tail, {"duvelint.out"}},
+      {"tuskel", {0, ""}, 5, "overflow in the statistics of the series, observation ", series_tail, {"tuskel.out"}},
+      {"ondrafel", {13, "1e308"}, 0, "overflow in the sample variance of the innovations, time step ",
+       ": item SIGMA2 is too large (the squares of its innovations overflow)", {"ondrafel.out", "series.txt"}},
+      // gavrel's other arithmetic ends (an explosive filter, the logarithm
+      // of zero) also come before its printout is opened.
+      {"gavrel", {4, "5000 0.0"}, 0, "overflow in the inverse filter of the model, time step ",
+       ": the model's recursion is explosive on this series (coefficients too large?)", {"gavrel.out"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.head);
+    std::string control = example_control(c.program);
+    if (c.control.first > 0) control = replaced(control, c.control.first, c.control.second);
+    const std::string dir = folder_for(c.program, control, "too-large");
+    if (c.series_line > 0)
+      write_file(dir + "/series.txt", replaced(read_file(dir + "/series.txt"), c.series_line, "1e308"));
+    for (const char* o : c.outputs) write_file(dir + "/" + o, "older output\r\n");
+    const auto before = snapshot(dir);
+    const auto r = run_in(dir, c.program, "\n\n");
+    EXPECT_EQ(r.status, 1);
+    const std::string step =
+        reported_step(r.err, std::string("\nrun-time error M6104: MATH\n- floating-point error: ") + c.head, c.tail);
+    if (c.series_line > 0)
+      EXPECT_EQ(step, std::to_string(c.series_line));
+    else  // a time step of the run (its value depends on the innovations drawn)
+      expect_step_within(step, 700);
+    EXPECT_EQ(snapshot(dir), before);
+  }
+  // The logarithm of zero: gavrel on a series of zeros with zero constants.
+  std::string control = replaced(replaced(example_control("gavrel"), 2, "2 1 0.0"), 5, "1 2 0.0");
+  const std::string dir = folder_for("gavrel", control, "log-zero");
+  std::string zeros;
+  for (int t = 0; t < 500; ++t) zeros += "0.0\r\n";
+  write_file(dir + "/series.txt", zeros);
+  write_file(dir + "/gavrel.out", "older output\r\n");
+  const auto r = run_in(dir, "gavrel");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.starts_with("\nrun-time error M6202: MATH\n- log: SING error in NAIC, regime ")) << r.err;
+  EXPECT_EQ(read_file(dir + "/gavrel.out"), "older output\r\n");
+  // A negative SIGMA2 has no square root: named too, nothing written.
+  const std::string neg = folder_for("ondrafel", control_with("ondrafel", 13, "-1.0"), "negative");
+  const auto n = run_in(neg, "ondrafel", "\n\n");
+  EXPECT_EQ(n.status, 1);
+  EXPECT_EQ(n.err, "\nrun-time error M6201: MATH\n- sqrt: DOMAIN error in the standard deviation sqrt(SIGMA2) of the "
+                   "innovations: item SIGMA2 must not be negative\n");
+  EXPECT_FALSE(testsupport::file_exists(neg + "/ondrafel.out"));
 }
 
 }  // namespace

@@ -220,4 +220,10 @@ void TUSKEL() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, TUSKEL); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, TUSKEL,
+                             {.line = "tuskel - k-regime TAR model of a series file, thresholds chosen by a genetic algorithm",
+                              .reads = "tuskel.txt, its control file, from the working directory, and the series file named there",
+                              .writes = "the printout named in tuskel.txt",
+                              .page = "tuskel.md"});
+}

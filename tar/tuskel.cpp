@@ -107,7 +107,8 @@ void TUSKEL() {
   // 1. Control file, series, printout.
   read_control(r);
   common::OPEN(SERIES, r.datafile);
-  for (int t = 1; t <= r.NOB; ++t) common::READ(SERIES, {r.Y(t)});
+  for (int t = 1; t <= r.NOB; ++t)
+    common::READ(SERIES, {r.Y(t)}, "Y(" + std::to_string(t) + ") of NOB = " + std::to_string(r.NOB));
   common::CLOSE(SERIES);
   common::OPEN(PRINT, r.printfile);
 

@@ -3,7 +3,8 @@
 # program, no tests, no benchmarks, so a compiler and CMake are enough), runs
 # it in a scratch copy of examples/brevolin/ (removed at exit, whatever
 # happens), keeps its printout and result files in build/example/ and shows
-# the selection cells of the summary.
+# the selection cells of the summary. SUITE_JOBS=N sets the build jobs
+# (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -13,7 +14,7 @@ mkdir -p build
 echo "building brevolin (log: $log) ..."
 {
   [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF -DSUITE_BENCHMARKS=OFF
-  cmake --build build -j "$(nproc)" --target brevolin
+  cmake --build build -j "${SUITE_JOBS:-$(nproc)}" --target brevolin
 } > "$log" 2>&1 || { tail -n 40 "$log"; echo "build failed: see $log" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/brevolin-example.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -286,10 +286,10 @@ double EXP(double x);
 
 // What a program says about itself when asked (--help, -h, --version).
 struct ProgramUsage {
-  const char* line = "";    // the program line: its name and what it does
-  const char* reads = "";   // its control file (and the inputs named there)
-  const char* writes = "";  // its outputs
-  const char* page = "";    // its page in docs/, e.g. "brevolin.md"
+  const char* line = "";     // the program line: its name and what it does
+  const char* reads = "";    // its control file (and the inputs named there)
+  const char* writes = "";   // its outputs
+  const char* page = "";     // its page in docs/, e.g. "brevolin.md"
   bool name_records = true;  // it reads file names that may be left blank
 };
 

@@ -19,12 +19,35 @@ function(suite_library name)
   endif()
 endfunction()
 
-# suite_program(NAME SOURCE [LIBS...]): a console program in build/bin.
+# suite_program(NAME SOURCE [LIBS...]): a console program in build/bin,
+# installed into <prefix>/bin.
 function(suite_program name source)
   add_executable(${name} ${source})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARGN})
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
+
+# The install (cmake --install build --prefix DIR): the programs into DIR/bin
+# (suite_program; no test or benchmark programs), the README, the program
+# pages and the example folders into DIR/share/doc/threshold_suite/, laid out
+# as in the source tree (README.md, docs/, examples/) so that their links and
+# paths hold. The programs' usage names that folder
+# (common/textio_runtime.cpp). Files that an example run inside the checkout
+# leaves behind (as listed in .gitignore) are not installed.
+set(SUITE_DOC_DESTINATION share/doc/threshold_suite)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${SUITE_DOC_DESTINATION})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${SUITE_DOC_DESTINATION}/docs)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${SUITE_DOC_DESTINATION}/examples
+  PATTERN "*.out" EXCLUDE
+  PATTERN "console.txt" EXCLUDE
+  PATTERN "utimon.txt" EXCLUDE
+  PATTERN "variance.txt" EXCLUDE
+  PATTERN "boxplot.txt" EXCLUDE
+  PATTERN "trimmed.txt" EXCLUDE
+  PATTERN "trimme2.txt" EXCLUDE
+  REGEX "/(brevolin|pelunora|lorvanth|kestovar)/(distances|qvalues|qqvalues|fvalues)\\.txt$" EXCLUDE
+  REGEX "/ondrafel/series\\.txt$" EXCLUDE)
 
 # suite_tests(LIBS...): every tests/*.cpp of the folder becomes one GoogleTest
 # program (so one unfinished test file never blocks the others), registered

@@ -290,13 +290,28 @@ double LOG10(double x);
 double SQRT(double x);
 double EXP(double x);
 
-// Program entry: records the command-line arguments (for blank file names),
-// arms the floating-point traps (divide by zero, invalid, overflow), runs
-// `body`, and turns any escape into the run-time error path (F6901). A trap
-// reports M6103 (divide by zero), M6101 (invalid) or M6104 (overflow) after
-// flushing and closing the files. A body that returns without a stop: files
-// closed, status 0, no message. Every main is
-//   int main(int argc, char** argv) { return common::run_program(argc, argv, BODY); }
-int run_program(int argc, char** argv, void (*body)());
+// What a program says about itself when asked (--help, -h, --version).
+struct ProgramUsage {
+  const char* line = "";     // the program line: its name and what it does
+  const char* reads = "";    // its control file (and the inputs named there)
+  const char* writes = "";   // its outputs
+  const char* page = "";     // its page in docs/, e.g. "brevolin.md"
+  bool name_records = true;  // it reads file names that may be left blank
+};
+
+// Program entry. First the options: an argument that begins with '-' is
+// never a file name. The first such argument decides, before any file is
+// opened and without running `body`: -h or --help prints the usage (the
+// program line, what it reads and writes, where its page is) on standard
+// output, status 0; --version prints the program line, status 0; any other
+// (-x, --foo, "-", "--") prints the unknown option and the usage on standard
+// error, status 2. Without options: records the command-line arguments (for
+// blank file names), arms the floating-point traps (divide by zero, invalid,
+// overflow), runs `body`, and turns any escape into the run-time error path
+// (F6901). A trap reports M6103 (divide by zero), M6101 (invalid) or M6104
+// (overflow) after flushing and closing the files. A body that returns
+// without a stop: files closed, status 0, no message. Every main is
+//   int main(int argc, char** argv) { return common::run_program(argc, argv, BODY, USAGE); }
+int run_program(int argc, char** argv, void (*body)(), const ProgramUsage& usage = {});
 
 }  // namespace common

@@ -135,8 +135,16 @@ struct Reader {
 
   std::string ran_on_item;  // the first item this READ looked for on a later line
   int ran_on_line = 0;      // and that line
+  // The READ just before, when it had no items but took a line holding a
+  // value (the channel's empty_took_*), for the report of a wrong type here.
+  int empty_line = 0;
+  std::string empty_text, empty_names;
 
   void read_list(std::initializer_list<InItem> items) {
+    empty_line = ch.empty_took_line;
+    empty_text = std::move(ch.empty_took_text);
+    empty_names = std::move(ch.empty_took_names);
+    ch.empty_took_line = 0;
     read_items(items);
     if (ran_on_line > 0) {  // remembered for the reports of later READs
       ch.spill_first = first_line;
@@ -147,7 +155,13 @@ struct Reader {
 
   [[noreturn]] void fail(int number, const std::string& msg) {
     std::string m = msg;
-    if (first_line > 0 && ch.line > first_line) {
+    if ((number == E_INT || number == E_REAL) && empty_line > 0) {
+      // A record of no values whose empty line was left out took the next
+      // record's line: everything after it is read one line early.
+      m += " (the record before it" + (empty_names.empty() ? std::string() : ", " + empty_names + ",") +
+           " holds no values (a count of 0) and took line " + std::to_string(empty_line) + ", which holds " +
+           quoted(empty_text) + ": a count of 0 still needs its (empty) line)";
+    } else if (first_line > 0 && ch.line > first_line) {
       m += " (the READ of this record began at line " + std::to_string(first_line) + " and ran on to line " +
            std::to_string(ch.line) + " from " + ran_on_item + " on: a value may be missing at line " +
            std::to_string(first_line) + ")";
@@ -218,6 +232,18 @@ struct Reader {
     InCursor c(items.begin(), items.end());
     if (!next_line(ch, line)) end_of_file(c);
     first_line = ch.line;
+    if (c.total == 0) {
+      std::string_view t = line;
+      while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+      while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+      std::string_view first = t.substr(0, t.find_first_of(" \t,/"));
+      if (real_syntax(first)) {
+        ch.empty_took_line = ch.line;
+        ch.empty_took_text = t;
+        ch.empty_took_names = names;
+      }
+      return;
+    }
     std::size_t pos = 0;
     bool after_comma = true;  // a comma before the first value is a null value
     while (!c.done()) {
@@ -333,6 +359,7 @@ void READ(int unit, std::initializer_list<InItem> items, std::string_view names)
 
 std::string READ_FIELD(int unit, int width) {
   Channel& ch = reading(unit, Stmt::READ);
+  ch.empty_took_line = 0;  // the hint serves only the READ right after
   std::string_view line;
   if (!next_line(ch, line)) io_error(Stmt::READ, E_EOF, unit, ch.name, end_of_file_text(ch, "a line of text"));
   std::string s(line.substr(0, static_cast<std::size_t>(width > 0 ? width : 0)));
@@ -368,6 +395,7 @@ const FmtItem* read_real_item(const Format::Impl& f, std::string& why) {
 
 float READ_FMT_REAL(int unit, const Format& fmt) {
   Channel& ch = reading(unit, Stmt::READ);
+  ch.empty_took_line = 0;
   const Format::Impl& f = fmt.impl();
   auto fail = [&](int number, const std::string& msg) { io_error(Stmt::READ, number, unit, ch.name, msg); };
   std::string why;

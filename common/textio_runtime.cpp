@@ -65,9 +65,7 @@ std::string escaped(std::string_view t) {
   return r;
 }
 
-[[noreturn]] void report_and_exit(const std::string& head, std::string_view message) {
-  shutdown_quietly();  // records already written stay in their files
-  std::string r = "\n" + escaped(head) + "\n- " + escaped(message) + "\n";
+void to_stderr(std::string_view r) {
   const char* p = r.data();
   std::size_t n = r.size();
   while (n > 0) {
@@ -76,6 +74,11 @@ std::string escaped(std::string_view t) {
     p += k;
     n -= static_cast<std::size_t>(k);
   }
+}
+
+[[noreturn]] void report_and_exit(const std::string& head, std::string_view message) {
+  shutdown_quietly();  // records already written stay in their files
+  to_stderr("\n" + escaped(head) + "\n- " + escaped(message) + "\n");
   ::_exit(1);
 }
 
@@ -242,13 +245,56 @@ double EXP(double x) {
   return r;
 }
 
-int run_program(int argc, char** argv, void (*body)()) {
-  set_arguments(argc, argv);
+namespace {
+
+// Where an install puts the program pages, below its prefix (cmake/suite.cmake).
+constexpr char kInstalledDocs[] = "share/doc/threshold_suite/docs/";
+
+std::string usage_text(const ProgramUsage& u) {
+  const std::string& p = program_base;
+  std::string t;
+  if (*u.line != '\0') t += std::string(u.line) + "\n\n";
+  t += "Usage: " + p + (u.name_records ? " [NAME ...]" : "") + "   (in the folder of the run)\n";
+  if (*u.reads != '\0') t += "  reads   " + std::string(u.reads) + "\n";
+  if (*u.writes != '\0') t += "  writes  " + std::string(u.writes) + "\n";
+  if (*u.page != '\0') t += "  page    docs/" + std::string(u.page) + " (installed: <prefix>/" + kInstalledDocs + u.page + ")\n";
+  if (u.name_records) t += "  NAME    plain arguments name, in order, the files whose name records are blank\n";
+  t += "Options: -h, --help  this text;  --version  the program line.\n"
+       "An argument that begins with '-' is never a file name: any other is refused (status 2).\n";
+  return t;
+}
+
+// The options (arguments that begin with '-'): the first one decides. Returns
+// the exit status when the program ends here, -1 to run it.
+int options(int argc, char** argv, const ProgramUsage& u) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr || argv[i][0] != '-') continue;
+    const std::string_view a = argv[i];
+    if (a == "-h" || a == "--help") {
+      console_text(usage_text(u));
+      return 0;
+    }
+    if (a == "--version") {
+      console_text(std::string(*u.line != '\0' ? u.line : program_base.c_str()) + "\n");
+      return 0;
+    }
+    to_stderr(program_base + ": unknown option '" + escaped(a) + "'\n\n" + usage_text(u));
+    return 2;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, void (*body)(), const ProgramUsage& usage) {
   if (argc > 0 && argv[0] != nullptr) {
     program_name = argv[0];
     std::size_t slash = program_name.rfind('/');
     program_base = slash == std::string::npos ? program_name : program_name.substr(slash + 1);
   }
+  // Options end the program before any file is opened or argument taken.
+  if (int status = options(argc, argv, usage); status >= 0) return status;
+  set_arguments(argc, argv);
   struct sigaction sa {};
   sa.sa_sigaction = on_fpe;
   sa.sa_flags = SA_SIGINFO;

@@ -58,4 +58,10 @@ void YONBRIK() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, YONBRIK); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, YONBRIK,
+                             {.line = "yonbrik - critical value of the d2 statistic of a given ARMA model",
+                              .reads = "yonbrik.txt, its control file, from the working directory",
+                              .writes = "the printout named in yonbrik.txt",
+                              .page = "yonbrik.md"});
+}

@@ -64,4 +64,10 @@ void CORDAVEX() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, CORDAVEX); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, CORDAVEX,
+                             {.line = "cordavex - Monte Carlo study of the GA SETARMA estimator on its built-in two-regime model",
+                              .reads = "cordavex.txt, its control file, from the working directory",
+                              .writes = "the printout named in cordavex.txt",
+                              .page = "cordavex.md"});
+}

@@ -84,4 +84,10 @@ void DUVELINT() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, DUVELINT); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, DUVELINT,
+                             {.line = "duvelint - GA SETARMA estimation of one observed series",
+                              .reads = "duvelint.txt, its control file, from the working directory, and the series file named there",
+                              .writes = "the printout named in duvelint.txt",
+                              .page = "duvelint.md"});
+}

@@ -14,7 +14,8 @@ using common::WRITE;
 
 std::string read_series_file(const std::string& name, int NOB, common::Vec& Z) {
   common::OPEN(SERIES_UNIT, name);
-  for (int t = 1; t <= NOB; ++t) common::READ(SERIES_UNIT, {Z(t)});
+  for (int t = 1; t <= NOB; ++t)
+    common::READ(SERIES_UNIT, {Z(t)}, "Z(" + std::to_string(t) + ") of NOB = " + std::to_string(NOB));
   std::string opened = common::channel_name(SERIES_UNIT);
   common::CLOSE(SERIES_UNIT);
   return opened;

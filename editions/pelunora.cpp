@@ -13,4 +13,10 @@ void PELUNORA() { gasetarma::run_study(editions::PELUNORA_STUDY); }
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, PELUNORA); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, PELUNORA,
+                             {.line = "pelunora - brevolin's Monte Carlo study with an estimator of subset threshold AR models",
+                              .reads = "pelunora.txt, its control file, from the working directory",
+                              .writes = "the printout and the distances, Q, QQ and F result files named in pelunora.txt",
+                              .page = "pelunora.md"});
+}

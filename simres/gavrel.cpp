@@ -205,4 +205,10 @@ void GAVREL() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, GAVREL); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, GAVREL,
+                             {.line = "gavrel - residual analysis of a given threshold ARMA model on a series file",
+                              .reads = "gavrel.txt, its control file, from the working directory, and the series file named there",
+                              .writes = "the printout named in gavrel.txt",
+                              .page = "gavrel.md"});
+}

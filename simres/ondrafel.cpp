@@ -170,4 +170,10 @@ void ONDRAFEL() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, ONDRAFEL); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, ONDRAFEL,
+                             {.line = "ondrafel - simulates a k-regime SETARMA series into a series file",
+                              .reads = "ondrafel.txt, its control file, from the working directory; two lines from the console (its pauses)",
+                              .writes = "the series file and the printout named in ondrafel.txt",
+                              .page = "ondrafel.md"});
+}

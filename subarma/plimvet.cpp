@@ -46,4 +46,10 @@ void PLIMVET() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, PLIMVET); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, PLIMVET,
+                             {.line = "plimvet - Monte Carlo study of subset ARMA identification by simulated annealing",
+                              .reads = "plimvet.txt, its control file, from the working directory",
+                              .writes = "its report, appended to the printout named in plimvet.txt",
+                              .page = "plimvet.md"});
+}

@@ -12,4 +12,10 @@ void KESTOVAR() { subsetar::run_study(subsetar::KESTOVAR); }
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, KESTOVAR); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, KESTOVAR,
+                             {.line = "kestovar - Monte Carlo study of the two-stage least-squares search for subset SETAR models",
+                              .reads = "kestovar.txt, its control file, from the working directory",
+                              .writes = "the printout and the Q and QQ result files named in kestovar.txt",
+                              .page = "kestovar.md"});
+}

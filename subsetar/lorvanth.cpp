@@ -12,4 +12,10 @@ void LORVANTH() { subsetar::run_study(subsetar::LORVANTH); }
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, LORVANTH); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, LORVANTH,
+                             {.line = "lorvanth - Monte Carlo study of model selection among a list of subset SETAR models",
+                              .reads = "lorvanth.txt, its control file, from the working directory",
+                              .writes = "the printout and the Q and QQ result files named in lorvanth.txt",
+                              .page = "lorvanth.md"});
+}

@@ -12,4 +12,10 @@ void FENMORO() { tar::run_grid_study("fenmoro.txt", false); }
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, FENMORO); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, FENMORO,
+                             {.line = "fenmoro - Monte Carlo study of the classical 2-regime TAR estimator (threshold grid search)",
+                              .reads = "fenmoro.txt, its control file, from the working directory",
+                              .writes = "the printout named in fenmoro.txt",
+                              .page = "fenmoro.md"});
+}

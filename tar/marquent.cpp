@@ -11,4 +11,10 @@ void MARQUENT() { tar::run_grid_study("marquent.txt", true); }
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, MARQUENT); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, MARQUENT,
+                             {.line = "marquent - Monte Carlo study of 2-regime subset SETAR estimation with sorted-value threshold candidates",
+                              .reads = "marquent.txt, its control file, from the working directory",
+                              .writes = "the printout named in marquent.txt",
+                              .page = "marquent.md"});
+}

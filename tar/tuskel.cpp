@@ -107,7 +107,8 @@ void TUSKEL() {
   // 1. Control file, series, printout.
   read_control(r);
   common::OPEN(SERIES, r.datafile);
-  for (int t = 1; t <= r.NOB; ++t) common::READ(SERIES, {r.Y(t)});
+  for (int t = 1; t <= r.NOB; ++t)
+    common::READ(SERIES, {r.Y(t)}, "Y(" + std::to_string(t) + ") of NOB = " + std::to_string(r.NOB));
   common::CLOSE(SERIES);
   // A value too large for the statistics ends the run before the printout
   // is touched.
@@ -223,4 +224,10 @@ void TUSKEL() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, TUSKEL); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, TUSKEL,
+                             {.line = "tuskel - k-regime TAR model of a series file, thresholds chosen by a genetic algorithm",
+                              .reads = "tuskel.txt, its control file, from the working directory, and the series file named there",
+                              .writes = "the printout named in tuskel.txt",
+                              .page = "tuskel.md"});
+}

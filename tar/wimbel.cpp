@@ -13,4 +13,10 @@ void WIMBEL() { tar::run_wimbel("wimbel.txt"); }
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, WIMBEL); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, WIMBEL,
+                             {.line = "wimbel - the earlier 2-regime TAR study of the estimated lag-1 coefficient curve",
+                              .reads = "wimbel.txt, its control file, from the working directory",
+                              .writes = "the printout named in wimbel.txt, and variance.txt, boxplot.txt, trimmed.txt, trimme2.txt",
+                              .page = "wimbel.md"});
+}

@@ -18,4 +18,11 @@ void NUVIX1() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, NUVIX1); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, NUVIX1,
+                             {.line = "nuvix1 - lists the lag subsets of {1} in utimon.txt",
+                              .reads = "no control file and no other file",
+                              .writes = "utimon.txt in the working directory",
+                              .page = "nuvix.md",
+                              .name_records = false});
+}

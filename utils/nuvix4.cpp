@@ -19,4 +19,11 @@ void NUVIX4() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, NUVIX4); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, NUVIX4,
+                             {.line = "nuvix4 - lists the lag subsets of {1..4} in utimon.txt",
+                              .reads = "no control file and no other file",
+                              .writes = "utimon.txt in the working directory",
+                              .page = "nuvix.md",
+                              .name_records = false});
+}

@@ -20,4 +20,11 @@ void NUVIX5() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, NUVIX5); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, NUVIX5,
+                             {.line = "nuvix5 - lists the lag subsets of {1..5} in utimon.txt",
+                              .reads = "no control file and no other file",
+                              .writes = "utimon.txt in the working directory",
+                              .page = "nuvix.md",
+                              .name_records = false});
+}

@@ -54,4 +54,10 @@ void RASTEM() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, RASTEM); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, RASTEM,
+                             {.line = "rastem - share of stored test statistics above a critical value",
+                              .reads = "rastem.txt, its control file, from the working directory, and the data file named there",
+                              .writes = "the output file named in rastem.txt",
+                              .page = "rastem.md"});
+}

@@ -25,4 +25,11 @@ void ZOBEL() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return common::run_program(argc, argv, ZOBEL); }
+int main(int argc, char** argv) {
+  return common::run_program(argc, argv, ZOBEL,
+                             {.line = "zobel - Ljung-Box Q of a built-in table of autocorrelations",
+                              .reads = "no control file and no other file",
+                              .writes = "the statistic on the console",
+                              .page = "zobel.md",
+                              .name_records = false});
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/textio.hpp"
+#include "testsupport/checks.hpp"
 #include "testsupport/progtest.hpp"
 
 using namespace common;
@@ -311,6 +312,50 @@ TEST(FreeFormReadDeath, ErrorReports) {
   };
   EXPECT_EXIT(run11(),
       testing::ExitedWithCode(1), "F6501.*end of file: a line expected \\(after line 1\\)");
+}
+
+// A READ of no items (a count of 0) takes a line whatever it holds: when the
+// empty line was left out it takes the next record's, and the READ right
+// after it finds a value of the wrong type. Said so only then: not after an
+// empty or text line, nor when another READ came between.
+TEST(FreeFormReadDeath, ACountOfZeroThatTookAValueLineIsNamed) {
+  const std::string hint =
+      " (the record before it, LAG, holds no values (a count of 0) and took line 1, which holds '5 6 7': a count of "
+      "0 still needs its (empty) line)";
+  const struct {
+    const char* what;
+    std::string text;
+    bool field;    // a name field read between the two READs
+    bool between;  // an integer READ between them
+    std::string found;
+    std::string tail;  // what follows "found '...' at line L column 1"
+  } cases[] = {
+      {"a value line taken", "5 6 7\n0.5\n", false, false, "'0.5' at line 2", hint},
+      {"an empty line taken", "  \n0.5\n", false, false, "'0.5' at line 2", ""},
+      {"a text line taken", "none\n0.5\n", false, false, "'0.5' at line 2", ""},
+      {"a name field between", "5 6 7\nout.txt\n0.5\n", true, false, "'0.5' at line 3", ""},
+      {"a READ between", "5 6 7\n3\n0.5\n", false, true, "'0.5' at line 3", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    static std::string path;
+    path = make("count0-" + std::to_string(++n) + ".txt", c.text);
+    auto run = [&] {
+      OPEN(37, path);
+      READ(37, {}, "LAG");
+      if (c.field) (void)READ_FIELD(37, 72);
+      int a = 0, b = 0;
+      if (c.between) READ(37, {b}, "B");
+      READ(37, {a}, "NEXT");
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(1),
+                "^\nrun-time error F6502: READ\\(.*" + testsupport::regex_quote("count0-" + std::to_string(n)) +
+                    "\\.txt\\)\n- " +
+                    testsupport::regex_quote("integer expected for item 1 (NEXT), found " + c.found + " column 1" +
+                                             c.tail) +
+                    "\n$");
+  }
 }
 
 TEST(OpenFiles, MissingFileIsCreatedEmptyAndTheFirstReadFails) {

@@ -71,15 +71,51 @@ TEST(Messages, AMissingInputNamedInTheControlFileIsCreatedEmptyAndExplained) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, missing("qvalues.txt", "a value", q, "rastem"));
   // duvelint's and tuskel's series file: nothing written before the read.
-  for (const char* program : {"duvelint", "tuskel"}) {
+  for (const auto& [program, first] : {std::pair{"duvelint", "Z(1) of NOB = 400"}, std::pair{"tuskel", "Y(1) of NOB = 500"}}) {
     SCOPED_TRACE(program);
     const std::string dir = folder_for(program, example_control(program), "no-series");
     std::filesystem::remove(dir + "/series.txt");
     r = run_in(dir, program);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, missing("series.txt", "item 1 of 1", dir, program));
+    EXPECT_EQ(r.err, missing("series.txt", std::string("item 1 (") + first + ") of 1", dir, program));
     EXPECT_FALSE(testsupport::file_exists(dir + "/" + program + ".out"));
   }
+}
+
+TEST(Messages, ASeriesShorterThanNobNamesNobAndTheObservation) {
+  // The example series cut to 300 lines; NOB of the example control files:
+  // duvelint 400, tuskel 500 (record 1, item 1).
+  for (const auto& [program, item] : {std::pair{"duvelint", "Z(301) of NOB = 400"}, std::pair{"tuskel", "Y(301) of NOB = 500"}}) {
+    SCOPED_TRACE(program);
+    const std::string dir = folder_for(program, example_control(program), "short-series");
+    auto lines = lines_of(read_file(dir + "/series.txt"));
+    lines.resize(300);
+    write_file(dir + "/series.txt", joined(lines));
+    const auto r = run_in(dir, program);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("\nrun-time error F6501: READ(series.txt)\n- end of file: item 1 (") + item +
+                         ") of 1 expected (after line 300)\n");
+    EXPECT_FALSE(testsupport::file_exists(dir + "/" + program + ".out"));
+  }
+}
+
+TEST(Messages, ACountOfZeroWithoutItsEmptyLineIsNamed) {
+  // gavrel with NQ = 0 (record 1, item 7), regime 1's THETA line left out:
+  // the empty READ of THETA of regime 1 takes line 4, regime 2's counts, and
+  // NPARAR(2) finds regime 2's PHI line, -0.5. With the empty line the run
+  // goes through.
+  const std::string head = "500 12 0 1 2 2 0\n2 0 0.5\n0.6 -0.3\n";
+  const std::string rest = "1 0 -0.5\n-0.5 0.0\n\n0.0\ngavrel.out\nseries.txt\n";
+  std::string dir = folder_for("gavrel", head + rest, "count0");
+  auto r = run_in(dir, "gavrel");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "\nrun-time error F6502: READ(gavrel.txt)\n- integer expected for item 1 (NPARAR(2)), found '-0.5' at line 5 "
+            "column 1 (the record before it, THETA of regime 1, holds no values (a count of 0) and took line 4, which "
+            "holds '1 0 -0.5': a count of 0 still needs its (empty) line)\n");
+  dir = folder_for("gavrel", head + "\n" + rest, "count0-empty-line");
+  r = run_in(dir, "gavrel");
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // Expected reports: the line, column, item and token of each case were worked

@@ -76,11 +76,9 @@ inline constexpr int QQVAL_UNIT = 12;
 inline constexpr int FVAL_UNIT = 13;
 
 // ------------------------------------------------------------ options
-// Degrees of freedom of the Ljung-Box and McLeod-Li tests.
-enum class DfRule {
-  LessKmax,  // Q at lag LAGQ(m): LAGQ(m) - KMAX; QQ at lag NAC: NAC - KMAX
-  Lag,       // Q: LAGQ(m); QQ: NAC
-};
+// Degrees of freedom of the Ljung-Box and McLeod-Li tests: LessKmax
+// (brevolin) or Lag.
+using common::DfRule;
 
 struct StudyOptions {
   const char* control_file = "brevolin.txt";

@@ -149,6 +149,11 @@ void series_statistics(const StudyControl& c, StudyWork& w, SeriesStats& s);
 // replaced by minimum - TINY and maximum; the first smallest NAIC wins.
 void select_from_list(const StudyControl& c, const SeriesStats& s, StudyWork& w);
 
+// Degrees of freedom of the residual tests: Q at lag L has L - KMAX, KMAX
+// the largest regime's coefficients (its lags and the intercept); QQ at lag
+// NAC has NAC.
+inline constexpr common::DfRule DF_RULE = common::DfRule::QLessKmax;
+
 // The residual tests of the selected model and, when IPRT > 0, the test
 // block.
 void test_residuals(const StudyControl& c, StudyWork& w, ResidualStats& r);

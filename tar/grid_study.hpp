@@ -147,6 +147,11 @@ struct GridTallies {
   GridTallies();
 };
 
+// Degrees of freedom of the Ljung-Box tests: Q at lag L of a regime fitted
+// with nco coefficients has L - nco; of the whole series, L - the largest
+// nco (at least 1).
+inline constexpr common::DfRule GRID_DF_RULE = common::DfRule::LessKmax;
+
 // Critical values of the portmanteau tests at level 1 - ALPHA.
 void set_critical_values(const GridControl& c, common::TestCriticalValues& cv);
 

@@ -57,7 +57,7 @@ void tally_grid_replication(const GridControl& c, int r, const GridReplication& 
     ++t.qtests(k);
     for (int p = 1; p <= c.NHHQ; ++p) {
       t.Q(k, p).add(g.Q(k, p));
-      const int df = c.LAGQ(p) - g.nco(k);
+      const int df = common::ljung_box_df(GRID_DF_RULE, c.LAGQ(p), g.nco(k));
       t.df(k, p) += df;
       t.qrej(k, p) += common::chisq_reject(g.Q(k, p), df, cv);
     }
@@ -66,7 +66,7 @@ void tally_grid_replication(const GridControl& c, int r, const GridReplication& 
   for (int k = 1; k <= K; ++k) mco = g.nco(k) > mco ? g.nco(k) : mco;
   for (int p = 1; p <= c.NHHQ; ++p) {
     t.Qall(p).add(g.Qall(p));
-    const int df = c.LAGQ(p) - mco;
+    const int df = common::ljung_box_df(GRID_DF_RULE, c.LAGQ(p), mco);
     t.dfall(p) += df;
     t.qallrej(p) += common::chisq_reject(g.Qall(p), df, cv);
   }

@@ -111,16 +111,20 @@ TEST(ResidualTests, PortmanteauPairFollowsTheCallersDegreesOfFreedom) {
   w.size(n, nac, 2);
   common::TestCriticalValues cv;
   cv.set(0.95, nac);
+  using common::DfRule;
   struct Case {
     const char* what;
-    int qoff, qqoff;
-  } cases[] = {{"df less KMAX = 3", 3, 3}, {"df = lag", 0, 0}, {"df = lag - maxp - 1, QQ at NAC", 2, 0}};
+    DfRule rule;
+    int kmax, qoff, qqoff;  // the offsets the rule must give
+  } cases[] = {{"df less KMAX = 3", DfRule::LessKmax, 3, 3, 3},
+               {"df = lag", DfRule::Lag, 3, 0, 0},
+               {"df = lag - KMAX, QQ at NAC", DfRule::QLessKmax, 2, 2, 0}};
   for (const Case& c : cases) {
     Vec Q(4, 99.0);
     IVec IJQ(4, 7);
     double QQ = 0.0;
     int IJQQ = 7;
-    common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, c.qoff, c.qqoff, cv, w, Q, IJQ, QQ, IJQQ);
+    common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, c.rule, c.kmax, cv, w, Q, IJQ, QQ, IJQQ);
     for (int m = 1; m <= 3; ++m) {
       const double ref = ljung_box_ref(e, LAGQ(m));
       EXPECT_NEAR(Q(m), ref, testsupport::ulps(64, ref)) << c.what;
@@ -139,10 +143,22 @@ TEST(ResidualTests, PortmanteauPairFollowsTheCallersDegreesOfFreedom) {
   IVec IJQ(3);
   double QQ = 0.0;
   int IJQQ = 0;
-  common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, 0, 0, cv, w, Q, IJQ, QQ, IJQQ);
+  common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, DfRule::Lag, 1, cv, w, Q, IJQ, QQ, IJQQ);
   EXPECT_EQ(IJQ(1), 1);
-  common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, 1, 0, cv, w, Q, IJQ, QQ, IJQQ);
+  common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, DfRule::QLessKmax, 1, cv, w, Q, IJQ, QQ, IJQQ);
   EXPECT_EQ(IJQ(1), 0);
+  // The two tests apart give what the pair gives.
+  Vec Q2(3);
+  IVec IJQ2(3);
+  int IJQQ2 = 7;
+  common::ljung_box_tests(E.at(1), n, nac, LAGQ, 3, DfRule::QLessKmax, 1, cv, w, Q2, IJQ2);
+  const double QQ2 = common::mcleod_li_test(E.at(1), n, nac, DfRule::QLessKmax, 1, cv, w, IJQQ2);
+  for (int m = 1; m <= 3; ++m) {
+    EXPECT_EQ(Q2(m), Q(m));
+    EXPECT_EQ(IJQ2(m), IJQ(m));
+  }
+  EXPECT_EQ(QQ2, QQ);
+  EXPECT_EQ(IJQQ2, IJQQ);
 }
 
 TEST(ResultRecords, SixValuesToALine) {

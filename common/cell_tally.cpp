@@ -13,6 +13,21 @@ void PortmanteauTally::write(int unit, double n, int NHHQ, const IVec& LAGQ) con
   WRITE(unit, "(' ','Test QQ (mean,se)',2F14.4,5X,'rejects ',F5.0,' times')", {qq.mean, qq.se, QQREJ});
 }
 
+void ThresholdScore::write(int unit, double TOLER, int nthr, double n) const {
+  WRITE(unit, "(' ','Correct threshold : +-',F10.4,' from true')", {TOLER});
+  WRITE(unit, "(' ',17I4)", {out_range(correct, 1, nthr)});
+  WRITE(unit, "(' ','threshold MAE (mean abs err) mean, se')");
+  for (int j = 1; j <= nthr; ++j) {
+    const MeanSePair e = abserr(j).pair(n);
+    WRITE(unit, "(' ',2F30.6)", {e.mean, e.se});
+  }
+}
+
+void RegimeSizeScore::write(int unit, int nreg, double n, const Vec& NJSUM) const {
+  WRITE(unit, "(' ','n. obs : MAE, true, estim. per regime ')");
+  for (int r = 1; r <= nreg; ++r) WRITE(unit, "(' ',I5,3F12.0)", {r, nerr(r) / n, ntrue(r) / n, NJSUM(r) / n});
+}
+
 void write_variance_lines(int unit, double n, const MeanSe& OBSVAR, const MeanSe& RESVAR, const MeanSe& NAIC) {
   const MeanSePair obs = OBSVAR.pair(n), res = RESVAR.pair(n), naic = NAIC.pair(n);
   WRITE(unit, "(' ','observation variance (mean,se)',2F14.4)", {obs.mean, obs.se});

@@ -276,9 +276,8 @@ struct CellTally {
 struct Tallies {
   common::Array2<CellTally> cell{MAXREG, MAXREG};  // (d, k)
   // true cell (d = ND90, k = NHK) only
-  int NCORRECT = 0;        // |R(1) - THRE90| < TOLER
-  common::MeanSe THRERR;   // |R(1) - THRE90|: sum (MAE) and sum of squares
-  common::Vec NTRUE{TRUEREG}, NERR{TRUEREG};  // sums of n_r and |n_r - NJ(r)|
+  common::ThresholdScore THRSCORE{MAXREG};  // R(1) - THRE90 (only the first threshold is scored)
+  common::RegimeSizeScore SIZES{TRUEREG};   // n_r against NJ(r), r = 1, 2
   // replications in which the genetic algorithm left no model
   int NOMODEL = 0;
   void clear();

@@ -144,21 +144,10 @@ void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
   WRITE(u, "(' ','/')");
 
   if (d == c.ND90 && k == c.NHK && n > 0.0) {
-    WRITE(u, "(' ','Correct threshold : +-',F10.4,' from true')", {c.TOLER});
-    // Only the first threshold is scored.
-    WRITE(u, "(' ',17I4)", {t.NCORRECT});
-    WRITE(u, "(' ','threshold MAE (mean abs err) mean, se')");
-    for (int q = 1; q <= c.NHK - 1; ++q) {
-      if (q == 1) {
-        const MeanSePair mae = t.THRERR.pair(n);
-        WRITE(u, "(' ',2F30.6)", {mae.mean, mae.se});
-      } else {
-        WRITE(u, "(' ',2F30.6)", {0.0, 0.0});
-      }
-    }
-    WRITE(u, "(' ','n. obs : MAE, true, estim. per regime ')");
-    for (int r = 1; r <= TRUEREG; ++r)
-      WRITE(u, "(' ',I5,3F12.0)", {r, t.NERR(r) / n, t.NTRUE(r) / n, T.NJ(r).mean(n)});
+    t.THRSCORE.write(u, c.TOLER, c.NHK - 1, n);
+    Vec njsum(TRUEREG, 0.0);
+    for (int r = 1; r <= TRUEREG; ++r) njsum(r) = T.NJ(r).sum;
+    t.SIZES.write(u, TRUEREG, n, njsum);
   }
 }
 

@@ -1,8 +1,5 @@
 // Tallies of the study by selection cell (estimated delay, estimated number
 // of regimes) and the true-cell scores.
-#include <cmath>
-#include <cstdlib>
-
 #include "common/regime.hpp"
 #include "gasetarma/study.hpp"
 
@@ -15,10 +12,8 @@ ReplicationStats::ReplicationStats() {
 void Tallies::clear() {
   for (int d = 1; d <= MAXREG; ++d)
     for (int k = 1; k <= MAXREG; ++k) cell(d, k) = CellTally();
-  NCORRECT = 0;
-  THRERR = common::MeanSe();
-  NTRUE.fill(0.0);
-  NERR.fill(0.0);
+  THRSCORE = common::ThresholdScore(MAXREG);
+  SIZES = common::RegimeSizeScore(TRUEREG);
   NOMODEL = 0;
 }
 
@@ -58,9 +53,7 @@ void tally_replication(const StudyControl& c, const common::Vec& y, const Replic
   if (d != c.ND90 || k != c.NHK) return;
   // True cell: the first threshold and the true regime sizes, counted on the
   // values y(u) themselves over u = NM..NOB.
-  const double err = r.R(1) - c.THRE90;
-  if (std::fabs(err) < c.TOLER) ++t.NCORRECT;
-  t.THRERR.add(std::fabs(err));
+  t.THRSCORE.add(1, r.R(1) - c.THRE90, c.TOLER);
   int n1 = 0, n2 = 0;
   for (int u = c.NM; u <= c.NOB; ++u) {
     if (common::regime2(y(u), c.THRE90) == 1)
@@ -68,10 +61,8 @@ void tally_replication(const StudyControl& c, const common::Vec& y, const Replic
     else
       ++n2;
   }
-  t.NTRUE(1) += n1;
-  t.NTRUE(2) += n2;
-  t.NERR(1) += std::abs(n1 - r.NJ(1));
-  t.NERR(2) += std::abs(n2 - r.NJ(2));
+  t.SIZES.add(1, n1, r.NJ(1));
+  t.SIZES.add(2, n2, r.NJ(2));
   write_result_records(c, r);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cell_tally.hpp"
 #include "common/meanse.hpp"
 #include "common/numeric.hpp"
 #include "common/random.hpp"
@@ -159,6 +160,40 @@ TEST(ResidualTests, PortmanteauPairFollowsTheCallersDegreesOfFreedom) {
   }
   EXPECT_EQ(QQ2, QQ);
   EXPECT_EQ(IJQQ2, IJQQ);
+}
+
+TEST(TrueModelScores, ThresholdsWithinToleranceAndRegimeSizes) {
+  common::ThresholdScore ts(3);
+  // TOLER 0.1: 0.05 is within it, |-0.1| = TOLER is not (strict), 0.2 is not.
+  for (double e : {0.05, -0.1, 0.2}) ts.add(1, e, 0.1);
+  EXPECT_EQ(ts.correct(1), 1);
+  EXPECT_EQ(ts.correct(2), 0);
+  common::RegimeSizeScore rs(2);
+  // True sizes 70, 74 and 30, 26 against estimated 67, 71 and 33, 29.
+  rs.add(1, 70, 67);
+  rs.add(2, 30, 33);
+  rs.add(1, 74, 71);
+  rs.add(2, 26, 29);
+  Vec njsum(2);
+  njsum(1) = 67 + 71;
+  njsum(2) = 33 + 29;
+  const std::string path = testsupport::scratch_dir("true-model-scores") + "/scores.txt";
+  common::OPEN(12, path);
+  ts.write(12, 0.1, 2, 3.0);
+  rs.write(12, 2, 2.0, njsum);
+  common::CLOSE(12);
+  // MAE of 0.05, 0.1, 0.2: mean 0.35/3, se sqrt(|0.0525/3 - mean^2|) (python3
+  // with the same numbers), F without the optional leading zero; the
+  // unscored second threshold prints zeros.
+  EXPECT_EQ(testsupport::read_file(path),
+            " Correct threshold : +-     .1000 from true\r\n"
+            "    1   0\r\n"
+            " threshold MAE (mean abs err) mean, se\r\n"
+            "                        .116667                       .062361\r\n"
+            "                        .000000                       .000000\r\n"
+            " n. obs : MAE, true, estim. per regime \r\n"
+            "     1          3.         72.         69.\r\n"
+            "     2          3.         28.         31.\r\n");
 }
 
 TEST(ResultRecords, SixValuesToALine) {

@@ -4,6 +4,33 @@
 
 namespace common {
 
+void write_cell_line(int unit, int d, int k, double n) {
+  WRITE(unit, "(' ',/,' ','D  ',I5,5X,'K ',I5,5X,'occurs ',5F5.0)", {d, k, n});
+}
+
+void write_cell_end(int unit) { WRITE(unit, "(' ','/')"); }
+
+void write_regime_lines(int unit, int i, double n, const MeanSe& NJ, const MeanSe* THR, const MeanSe* S2) {
+  const MeanSePair nj = NJ.pair(n);
+  if (THR != nullptr && S2 != nullptr) {
+    const MeanSePair thr = THR->pair(n), s2 = S2->pair(n);
+    WRITE(unit,
+          "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','threshold(mean,se)',5X,2F12.4,/,' ',"
+          "'res. sum of squares (m,se)',5X,2F12.4)",
+          {i, nj.mean, nj.se, thr.mean, thr.se, s2.mean, s2.se});
+  } else if (THR != nullptr) {
+    const MeanSePair thr = THR->pair(n);
+    WRITE(unit, "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','threshold(mean,se)',5X,2F12.4)",
+          {i, nj.mean, nj.se, thr.mean, thr.se});
+  } else if (S2 != nullptr) {
+    const MeanSePair s2 = S2->pair(n);
+    WRITE(unit, "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','res. sum of squares (m,se)',5X,2F12.4)",
+          {i, nj.mean, nj.se, s2.mean, s2.se});
+  } else {
+    WRITE(unit, "(' ','regime,n(mean,se)',I5,5X,2F10.0)", {i, nj.mean, nj.se});
+  }
+}
+
 void PortmanteauTally::write(int unit, double n, int NHHQ, const IVec& LAGQ) const {
   for (int m = 1; m <= NHHQ; ++m) {
     const MeanSePair q = Q(m).pair(n);

@@ -1,8 +1,9 @@
 // The parts of a selection cell's tally that the SETAR studies share: the
-// Ljung-Box Q at each chosen lag and McLeod-Li QQ of the selected models'
-// residuals with their rejection counts, the scores of the thresholds and
-// regime sizes against the true model, and the summary lines of those and
-// of the variances and NAIC.
+// table of cells and the frame of each cell's block in the summary, the
+// regime lines, the Ljung-Box Q at each chosen lag and McLeod-Li QQ of the
+// selected models' residuals with their rejection counts, the scores of the
+// thresholds and regime sizes against the true model, and the summary lines
+// of those and of the variances and NAIC.
 #pragma once
 
 #include <cmath>
@@ -10,8 +11,53 @@
 
 #include "common/array.hpp"
 #include "common/meanse.hpp"
+#include "common/textio.hpp"
 
 namespace common {
+
+// A study's tally by selection cell (d, k), d, k = 1..MAXCELL, and the count
+// of replications that left no model to tally (they enter no cell). Cell
+// holds the cell's count CELLN and the cell's sums.
+template <class Cell, int MAXCELL>
+struct CellTable {
+  Array2<Cell> cell{MAXCELL, MAXCELL};
+  int NOMODEL = 0;
+
+  // The cell (d, k) of one more replication: its count goes up by one.
+  Cell& enter(int d, int k) {
+    Cell& T = cell(d, k);
+    T.CELLN += 1.0;
+    return T;
+  }
+  void clear() {
+    for (int d = 1; d <= MAXCELL; ++d)
+      for (int k = 1; k <= MAXCELL; ++k) cell(d, k) = Cell();
+    NOMODEL = 0;
+  }
+  // `format` (one integer item) with NOMODEL, when there were such
+  // replications.
+  void write_nomodel(int unit, const char* format) const {
+    if (NOMODEL > 0) WRITE(unit, format, {NOMODEL});
+  }
+};
+
+// The first and last lines of a cell's block in a summary: a line holding
+// one blank, then "D  " d, "K " k, "occurs " n; and the line "/".
+void write_cell_line(int unit, int d, int k, double n);
+void write_cell_end(int unit);
+
+// A cell's block: its cell line, body() when the cell occurred (n > 0), "/".
+template <class Body>
+void write_cell(int unit, int d, int k, double n, Body&& body) {
+  write_cell_line(unit, d, k, n);
+  if (n > 0.0) body();
+  write_cell_end(unit);
+}
+
+// The lines of regime i of a cell of n replications: the mean-se pair of
+// its size NJ, then that of its threshold THR and that of its residual sum
+// of squares S2, each when given (not null).
+void write_regime_lines(int unit, int i, double n, const MeanSe& NJ, const MeanSe* THR, const MeanSe* S2);
 
 struct PortmanteauTally {
   Array1<MeanSe> Q;  // by lag index m = 1..NHHQ

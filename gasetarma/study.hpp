@@ -273,13 +273,12 @@ struct CellTally {
   double ITSUM = 0;
 };
 
-struct Tallies {
-  common::Array2<CellTally> cell{MAXREG, MAXREG};  // (d, k)
+// The cells (d, k) and NOMODEL, the replications in which the genetic
+// algorithm left no model.
+struct Tallies : common::CellTable<CellTally, MAXREG> {
   // true cell (d = ND90, k = NHK) only
   common::ThresholdScore THRSCORE{MAXREG};  // R(1) - THRE90 (only the first threshold is scored)
   common::RegimeSizeScore SIZES{TRUEREG};   // n_r against NJ(r), r = 1, 2
-  // replications in which the genetic algorithm left no model
-  int NOMODEL = 0;
   void clear();
 };
 

@@ -10,11 +10,9 @@ ReplicationStats::ReplicationStats() {
 }
 
 void Tallies::clear() {
-  for (int d = 1; d <= MAXREG; ++d)
-    for (int k = 1; k <= MAXREG; ++k) cell(d, k) = CellTally();
+  CellTable::clear();
   THRSCORE = common::ThresholdScore(MAXREG);
   SIZES = common::RegimeSizeScore(TRUEREG);
-  NOMODEL = 0;
 }
 
 void tally_replication(const StudyControl& c, const common::Vec& y, const ReplicationStats& r, Tallies& t) {
@@ -23,8 +21,7 @@ void tally_replication(const StudyControl& c, const common::Vec& y, const Replic
     return;
   }
   const int d = r.ND, k = r.K;
-  CellTally& T = t.cell(d, k);
-  T.CELLN += 1.0;
+  CellTally& T = t.enter(d, k);
   // Orders, lags and their coefficients, tallied apart by the order of the
   // regime.
   common::tally_lags(k, r.nxxp, r.nxxq, r.LAGAR, r.LAGMA, r.COEF, T.AR, T.MA);

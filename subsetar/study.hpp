@@ -171,15 +171,12 @@ struct CellTally {
   CellTally();
 };
 
-struct Tallies {
-  common::Array2<CellTally> cell{MAXCELL, MAXCELL};  // (d, k)
-  int NOSEL = 0;  // replications without a selected model
-  void clear();
-};
+// The cells (d, k) and NOMODEL, the replications without a selected model.
+using Tallies = common::CellTable<CellTally, MAXCELL>;
 
 // Adds the selected model of a replication to its cell and, in the true cell
 // (ND90, NREG90), writes its Q-values and QQ-values records. A replication
-// without a selected model adds only to NOSEL.
+// without a selected model adds only to NOMODEL.
 void tally_replication(const StudyOptions& o, const StudyControl& c, const SeriesStats& s, const Selected& sel,
                        const ResidualStats& r, Tallies& t);
 

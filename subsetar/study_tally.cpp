@@ -9,23 +9,16 @@ CellTally::CellTally() {
   for (int p = 1; p <= MAXLAG; ++p) SE(p).resize(MAXREG, MAXLAG);
 }
 
-void Tallies::clear() {
-  for (int d = 1; d <= MAXCELL; ++d)
-    for (int k = 1; k <= MAXCELL; ++k) cell(d, k) = CellTally();
-  NOSEL = 0;
-}
-
 void tally_replication(const StudyOptions& o, const StudyControl& c, const SeriesStats& s, const Selected& sel,
                        const ResidualStats& r, Tallies& t) {
   if (!sel.valid) {
-    ++t.NOSEL;
+    ++t.NOMODEL;
     return;
   }
   const SsetModel& m = sel.m;
   const SsetFit& f = sel.f;
   const int d = m.ND, k = m.K;
-  CellTally& T = t.cell(d, k);
-  T.CELLN += 1.0;
+  CellTally& T = t.enter(d, k);
   for (int v = 1; v <= k + 1; ++v) T.THR(v).add(m.R(v));
   for (int j = 1; j <= k; ++j) {
     T.NJ(j).add(f.NJ(j));

@@ -196,6 +196,46 @@ TEST(TrueModelScores, ThresholdsWithinToleranceAndRegimeSizes) {
             "     2          3.         28.         31.\r\n");
 }
 
+TEST(CellTable, CellsCountsAndBlocks) {
+  struct Cell {
+    double CELLN = 0.0;
+    common::MeanSe NJ;
+  };
+  common::CellTable<Cell, 2> t;
+  t.enter(1, 2).NJ.add(70.0);
+  t.enter(1, 2).NJ.add(74.0);
+  ++t.NOMODEL;
+  EXPECT_EQ(t.cell(1, 2).CELLN, 2.0);
+  EXPECT_EQ(t.cell(2, 1).CELLN, 0.0);
+  const std::string path = testsupport::scratch_dir("cell-table") + "/cells.txt";
+  common::OPEN(12, path);
+  int bodies = 0;
+  for (int d = 1; d <= 2; ++d)
+    for (int k = 1; k <= 2; ++k) {
+      const Cell& T = t.cell(d, k);
+      common::write_cell(12, d, k, T.CELLN, [&] {
+        ++bodies;
+        common::write_regime_lines(12, 1, T.CELLN, T.NJ, nullptr, nullptr);
+      });
+      if (d == 1 && k == 2) t.write_nomodel(12, "(' ','no model ',I10)");
+    }
+  t.clear();
+  t.write_nomodel(12, "(' ','no model ',I10)");  // none left: no line
+  common::CLOSE(12);
+  EXPECT_EQ(bodies, 1);  // only the cell that occurred
+  EXPECT_EQ(t.cell(1, 2).CELLN, 0.0);
+  EXPECT_EQ(t.NOMODEL, 0);
+  const std::string empty = " \r\n D      1     K     1     occurs    0.\r\n /\r\n";
+  // NJ 70, 74 over 2: mean 72, se sqrt(|5138 - 72^2|) = 2.
+  EXPECT_EQ(testsupport::read_file(path),
+            empty +
+                " \r\n D      1     K     2     occurs    2.\r\n"
+                " regime,n(mean,se)    1            72.        2.\r\n /\r\n"
+                " no model          1\r\n" +
+                " \r\n D      2     K     1     occurs    0.\r\n /\r\n"
+                " \r\n D      2     K     2     occurs    0.\r\n /\r\n");
+}
+
 TEST(ResultRecords, SixValuesToALine) {
   const std::string path = testsupport::scratch_dir("result-records") + "/q.txt";
   common::OPEN(11, path);

@@ -44,10 +44,7 @@ void ThresholdScore::write(int unit, double TOLER, int nthr, double n) const {
   WRITE(unit, "(' ','Correct threshold : +-',F10.4,' from true')", {TOLER});
   WRITE(unit, "(' ',17I4)", {out_range(correct, 1, nthr)});
   WRITE(unit, "(' ','threshold MAE (mean abs err) mean, se')");
-  for (int j = 1; j <= nthr; ++j) {
-    const MeanSePair e = abserr(j).pair(n);
-    WRITE(unit, "(' ',2F30.6)", {e.mean, e.se});
-  }
+  for (int j = 1; j <= nthr; ++j) write_mean_se(unit, "(' ',2F30.6)", abserr(j), n);
 }
 
 void RegimeSizeScore::write(int unit, int nreg, double n, const Vec& NJSUM) const {
@@ -56,10 +53,9 @@ void RegimeSizeScore::write(int unit, int nreg, double n, const Vec& NJSUM) cons
 }
 
 void write_variance_lines(int unit, double n, const MeanSe& OBSVAR, const MeanSe& RESVAR, const MeanSe& NAIC) {
-  const MeanSePair obs = OBSVAR.pair(n), res = RESVAR.pair(n), naic = NAIC.pair(n);
-  WRITE(unit, "(' ','observation variance (mean,se)',2F14.4)", {obs.mean, obs.se});
-  WRITE(unit, "(' ','residual variance (mean,se)',2F14.4)", {res.mean, res.se});
-  WRITE(unit, "(' ','             NAIC (mean,se)',2F14.4)", {naic.mean, naic.se});
+  write_mean_se(unit, "(' ','observation variance (mean,se)',2F14.4)", OBSVAR, n);
+  write_mean_se(unit, "(' ','residual variance (mean,se)',2F14.4)", RESVAR, n);
+  write_mean_se(unit, "(' ','             NAIC (mean,se)',2F14.4)", NAIC, n);
 }
 
 }  // namespace common

@@ -124,11 +124,10 @@ void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
       T.AR.write(u, i, c.NP, c.NPLAG, common::AR_ORDER_LINE);
       T.MA.write(u, i, c.NQ, c.NQLAG, common::MA_ORDER_LINE);
     }
-    const MeanSePair bic = T.BIC.pair(n), aicc = T.AICC.pair(n), kmax = T.KMAX.pair(n);
     common::write_variance_lines(u, n, T.OBSVAR, T.RESVAR, T.NAIC);
-    WRITE(u, "(' ','             BIC (mean,se)',2F14.4)", {bic.mean, bic.se});
-    WRITE(u, "(' ','             AICC (mean,se)',2F14.4)", {aicc.mean, aicc.se});
-    WRITE(u, "(' ','Degrees of freedom Q (mean,se)',2F14.4)", {kmax.mean, kmax.se});
+    common::write_mean_se(u, "(' ','             BIC (mean,se)',2F14.4)", T.BIC, n);
+    common::write_mean_se(u, "(' ','             AICC (mean,se)',2F14.4)", T.AICC, n);
+    common::write_mean_se(u, "(' ','Degrees of freedom Q (mean,se)',2F14.4)", T.KMAX, n);
     T.PT.write(u, n, c.NHHQ, c.LAGQ);
     const MeanSePair f = T.F.pair(n);
     WRITE(u, "(' ','Test F (mean,se)',2F14.4,5X,'rejects ',F5.0,' times')", {f.mean, f.se, T.FREJ});

@@ -55,14 +55,10 @@ void write_cell(const StudyOptions& o, const StudyControl& c, const CellTally& T
   const int u = PRINT_UNIT;
   const double n = T.CELLN;
   common::write_cell(u, d, k, n, [&] {
-    for (int v = 1; v <= k + 1; ++v) {
-      const common::MeanSePair thr = T.THR(v).pair(n);
-      WRITE(u, "(' ','threshold(mean,se)',5X,2F12.4)", {thr.mean, thr.se});
-    }
+    for (int v = 1; v <= k + 1; ++v) common::write_mean_se(u, "(' ','threshold(mean,se)',5X,2F12.4)", T.THR(v), n);
     for (int j = 1; j <= k; ++j) {
-      const common::MeanSePair con = T.CON(j).pair(n);
       common::write_regime_lines(u, j, n, T.NJ(j), nullptr, &T.S2(j));
-      WRITE(u, "(' ','CONSTANT : mean,se ',2F12.4)", {con.mean, con.se});
+      common::write_mean_se(u, "(' ','CONSTANT : mean,se ',2F12.4)", T.CON(j), n);
       // Each order chosen for regime j with its lags' coefficients; kestovar
       // also gives their standard errors.
       if (!o.search) {

@@ -80,11 +80,8 @@ void tally_grid_replication(const GridControl& c, int r, const GridReplication& 
 
 void write_grid_summary(const GridControl& c, const GridTallies& t, common::SafeDotState& dot) {
   const int o = PRINT_UNIT;
-  const char* PAIR = "(' ',2F30.6)";
-  auto pair = [&](const MeanSe& s, double count) {
-    const MeanSePair m = s.pair(count);
-    WRITE(o, PAIR, {m.mean, m.se});
-  };
+  const common::Format& PAIR = common::format("(' ',2F30.6)");
+  auto pair = [&](const MeanSe& s, double count) { common::write_mean_se(o, PAIR, s, count); };
   if (t.VALID > 0) {
     const double V = t.VALID;
     WRITE(o, "(' ','Valid repl.',I8,4X,'k,p = ',2I8)", {t.VALID, c.NK, c.NP});

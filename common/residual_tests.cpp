@@ -1,5 +1,7 @@
 #include "common/residual_tests.hpp"
 
+#include <algorithm>
+
 #include "common/distributions.hpp"
 #include "common/numeric.hpp"
 #include "common/stats.hpp"
@@ -23,6 +25,12 @@ void TestCriticalValues::set(double P, int maxdf) {
   for (int df = 1; df <= maxdf; ++df) chi_(df) = chisq_point(P, df);
   nu1_ = nu2_ = -1;
   fcrit_ = 0.0;
+}
+
+void TestCriticalValues::set(double P, int NAC, const IVec& LAGQ, int NHHQ) {
+  int maxdf = NAC;
+  for (int m = 1; m <= NHHQ; ++m) maxdf = std::max(maxdf, LAGQ(m));
+  set(P, maxdf);
 }
 
 double TestCriticalValues::chisq(int df) const { return df <= chi_.hi() ? chi_(df) : chisq_point(P_, df); }

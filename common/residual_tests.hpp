@@ -30,6 +30,9 @@ class TestCriticalValues {
  public:
   // Level P = 1 - ALPHA; chi-square points of df = 1..maxdf computed now.
   void set(double P, int maxdf);
+  // The same for every df the portmanteau tests at lags LAGQ(1..NHHQ) and
+  // NAC can take: maxdf = the largest of NAC and the lags.
+  void set(double P, int NAC, const IVec& LAGQ, int NHHQ);
   double level() const { return P_; }
   // The P-quantile of chi-square with df degrees of freedom (df >= 1); a df
   // beyond maxdf is computed on the spot.

@@ -24,9 +24,7 @@ static constexpr double SIGMA2 = 1.0;  // innovation variance
 
 void TestWork::size(const StudyControl& c) {
   rt.size(c.NOB, c.NAC, c.IARMAX);
-  int maxdf = c.NAC;
-  for (int m = 1; m <= c.NHHQ; ++m) maxdf = std::max(maxdf, c.LAGQ(m));
-  cv.set(1.0 - c.ALPHA, maxdf);
+  cv.set(1.0 - c.ALPHA, c.NAC, c.LAGQ, c.NHHQ);
 }
 
 void StudyWork::size(const StudyControl& c, const StudyOptions& opt) {

@@ -28,9 +28,7 @@ void StudyWork::size(const StudyControl& c) {
   sel.size(c.NOB);
   search.size(c.NOB, c.NHP);
   tw.size(c.NOB, c.NAC, 0);
-  int maxdf = c.NAC;
-  for (int q = 1; q <= c.NHHQ; ++q) maxdf = std::max(maxdf, c.LAGQ(q));
-  cv.set(1.0 - c.alpha, maxdf);
+  cv.set(1.0 - c.alpha, c.NAC, c.LAGQ, c.NHHQ);
 }
 
 namespace {

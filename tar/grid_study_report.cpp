@@ -17,7 +17,7 @@ using common::WRITE;
 GridTallies::GridTallies() : maemin(common::HUGE) {}
 
 void set_critical_values(const GridControl& c, common::TestCriticalValues& cv) {
-  cv.set(1.0 - c.ALPHA, c.NAC > 1 ? c.NAC : 1);
+  cv.set(1.0 - c.ALPHA, c.NAC, c.LAGQ, c.NHHQ);
 }
 
 void tally_grid_replication(const GridControl& c, int r, const GridReplication& g,

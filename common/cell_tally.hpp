@@ -116,6 +116,29 @@ struct RegimeSizeScore {
   void write(int unit, int nreg, double n, const Vec& NJSUM) const;
 };
 
+// The sums of a selection cell that the SETAR studies share, over the
+// replications of the cell: their count CELLN; by regime i the size NJ(i)
+// and residual sum of squares S2(i); the series variance OBSVAR, the fit's
+// RESVAR and NAIC; the portmanteau tests of its residuals. A study's cell
+// adds its own sums beside these.
+struct SetarCell {
+  double CELLN = 0.0;
+  Array1<MeanSe> NJ, S2;
+  MeanSe OBSVAR, RESVAR, NAIC;
+  PortmanteauTally PT;  // Q and QQ with their rejections
+
+  SetarCell(int maxreg, int maxnhhq) : NJ(maxreg), S2(maxreg), PT(maxnhhq) {}
+  void add_regime(int i, double nj, double s2) {
+    NJ(i).add(nj);
+    S2(i).add(s2);
+  }
+  void add_criteria(double obsvar, double resvar, double naic) {
+    OBSVAR.add(obsvar);
+    RESVAR.add(resvar);
+    NAIC.add(naic);
+  }
+};
+
 // The cell's "observation variance", "residual variance" and "NAIC" lines
 // (mean-se pairs over n replications).
 void write_variance_lines(int unit, double n, const MeanSe& OBSVAR, const MeanSe& RESVAR, const MeanSe& NAIC);

@@ -258,19 +258,19 @@ double simulate_series(const StudyControl& c, common::SEED2& seed, common::Vec& 
 // ------------------------------------------------------------ tallies
 // Sums of one selection cell (d, k); regimes i = 1..k. Each MeanSe holds the
 // sum and the sum of squares of its value; the counts are CELLN and the lag
-// tables' counts.
-struct CellTally {
+// tables' counts. The SETAR studies' common sums (CELLN, NJ, S2, OBSVAR,
+// RESVAR, NAIC, PT) come from SetarCell.
+struct CellTally : common::SetarCell {
   using MeanSe = common::MeanSe;
-  double CELLN = 0.0;
   common::LagTable AR{MAXREG, MAXORD, MAXLAG}, MA{MAXREG, MAXORD, MAXLAG};  // orders and lags
-  common::Array1<MeanSe> NJ{MAXREG}, THR{MAXREG}, S2{MAXREG}, D2{MAXREG};
+  common::Array1<MeanSe> THR{MAXREG}, D2{MAXREG};
   common::Array2<MeanSe> PI{MAXREG, MAXCOEF};
   common::Vec D2TEST{4};  // counts 11, 10, 01, 00
-  MeanSe OBSVAR, RESVAR, NAIC, BIC, AICC, KMAX;
-  common::PortmanteauTally PT{MAXNHHQ};  // Q and QQ with their rejections
+  MeanSe BIC, AICC, KMAX;
   MeanSe F;
   double FREJ = 0;
   double ITSUM = 0;
+  CellTally() : SetarCell(MAXREG, MAXNHHQ) {}
 };
 
 // The cells (d, k) and NOMODEL, the replications in which the genetic

@@ -28,17 +28,14 @@ void tally_replication(const StudyControl& c, const common::Vec& y, const Replic
   // Regime sizes, thresholds (the top regime has none), residual sums of
   // squares.
   for (int i = 1; i <= k; ++i) {
-    T.NJ(i).add(r.NJ(i));
-    T.S2(i).add(r.S2(i));
+    T.add_regime(i, r.NJ(i), r.S2(i));
     if (i < k) T.THR(i).add(r.R(i));
   }
   for (int i = 1; i <= k; ++i)
     for (int s = 1; s <= c.NPI; ++s) T.PI(i, s).add(r.PIHAT(i)(s));
   for (int i = 1; i <= k; ++i) T.D2(i).add(r.D2(i));
   T.D2TEST(r.D2CELL) += 1.0;
-  T.OBSVAR.add(r.OBSVAR);
-  T.RESVAR.add(r.RESVAR);
-  T.NAIC.add(r.NAIC);
+  T.add_criteria(r.OBSVAR, r.RESVAR, r.NAIC);
   T.BIC.add(r.BIC);
   T.AICC.add(r.AICC);
   T.KMAX.add(r.KMAX);

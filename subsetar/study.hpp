@@ -159,15 +159,15 @@ inline constexpr common::DfRule DF_RULE = common::DfRule::QLessKmax;
 void test_residuals(const StudyControl& c, StudyWork& w, ResidualStats& r);
 
 // ------------------------------------------------------------ tallies
-struct CellTally {
-  double CELLN = 0.0;
+// Sums of one selection cell (d, k): the SETAR studies' common sums
+// (SetarCell), the bounds and thresholds R(1..k+1), the intercepts, the
+// orders and lags.
+struct CellTally : common::SetarCell {
   common::Array1<common::MeanSe> THR{MAXREG + 1};
-  common::Array1<common::MeanSe> NJ{MAXREG}, S2{MAXREG}, CON{MAXREG};
+  common::Array1<common::MeanSe> CON{MAXREG};
   common::LagTable AR{MAXREG, MAXLAG, MAXLAG};  // orders and lags (orders 1..MAXLAG)
   // standard errors of the coefficients, beside AR's sums: (p)(j, L)
   common::Array1<common::Array2<common::MeanSe>> SE{MAXLAG};
-  common::MeanSe OBSVAR, RESVAR, NAIC;
-  common::PortmanteauTally PT{MAXNHHQ};  // Q and QQ with their rejections
   CellTally();
 };
 

@@ -34,10 +34,10 @@ struct CellTable {
       for (int k = 1; k <= MAXCELL; ++k) cell(d, k) = Cell();
     NOMODEL = 0;
   }
-  // `format` (one integer item) with NOMODEL, when there were such
+  // The record `fmt` (one integer item) with NOMODEL, when there were such
   // replications.
-  void write_nomodel(int unit, const char* format) const {
-    if (NOMODEL > 0) WRITE(unit, format, {NOMODEL});
+  void write_nomodel(int unit, const char* fmt) const {
+    if (NOMODEL > 0) WRITE(unit, fmt, {NOMODEL});
   }
 };
 

@@ -2,7 +2,7 @@
 // prints from them: mean = sum/count, se = sqrt(|sumsq/count - mean^2|).
 // The count is the caller's (a cell's occurrences, a lag's occurrences, the
 // valid replications), so one count serves many accumulators. A count of 0
-// has no pair: callers print only what occurred.
+// has no pair (0/0); what is printed then is the caller's rule.
 #pragma once
 
 #include <cmath>

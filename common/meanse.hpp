@@ -1,10 +1,14 @@
 // Sum and sum of squares of a run's values, and the mean-se pair every study
 // prints from them: mean = sum/count, se = sqrt(|sumsq/count - mean^2|).
 // The count is the caller's (a cell's occurrences, a lag's occurrences, the
-// valid replications), so one count serves many accumulators.
+// valid replications), so one count serves many accumulators. A count of 0
+// has no pair (0/0); what is printed then is the caller's rule.
 #pragma once
 
 #include <cmath>
+#include <string_view>
+
+#include "common/textio.hpp"
 
 namespace common {
 
@@ -28,5 +32,15 @@ struct MeanSe {
   MeanSePair pair(double count) const { return mean_se(sum, ssq, count); }
   double mean(double count) const { return sum / count; }
 };
+
+// One record of `fmt` with the mean-se pair of s over `count` values (two
+// items: mean, se).
+inline void write_mean_se(int unit, const Format& fmt, const MeanSe& s, double count) {
+  const MeanSePair p = s.pair(count);
+  WRITE(unit, fmt, {p.mean, p.se});
+}
+inline void write_mean_se(int unit, std::string_view fmt, const MeanSe& s, double count) {
+  write_mean_se(unit, format(fmt), s, count);
+}
 
 }  // namespace common

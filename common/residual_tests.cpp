@@ -1,5 +1,7 @@
 #include "common/residual_tests.hpp"
 
+#include <algorithm>
+
 #include "common/distributions.hpp"
 #include "common/numeric.hpp"
 #include "common/stats.hpp"
@@ -23,6 +25,12 @@ void TestCriticalValues::set(double P, int maxdf) {
   for (int df = 1; df <= maxdf; ++df) chi_(df) = chisq_point(P, df);
   nu1_ = nu2_ = -1;
   fcrit_ = 0.0;
+}
+
+void TestCriticalValues::set(double P, int NAC, const IVec& LAGQ, int NHHQ) {
+  int maxdf = NAC;
+  for (int m = 1; m <= NHHQ; ++m) maxdf = std::max(maxdf, LAGQ(m));
+  set(P, maxdf);
 }
 
 double TestCriticalValues::chisq(int df) const { return df <= chi_.hi() ? chi_(df) : chisq_point(P_, df); }
@@ -59,15 +67,26 @@ double mcleod_li(const double* E, int N, int NAC, ResidualTestWork& w) {
   return PORTQ(w.RHO, NAC, N);
 }
 
-void portmanteau_tests(const double* E, int N, int NAC, const IVec& LAGQ, int NHHQ, int qoff, int qqoff,
-                       const TestCriticalValues& cv, ResidualTestWork& w, Vec& Q, IVec& IJQ, double& QQ,
-                       int& IJQQ) {
+void ljung_box_tests(const double* E, int N, int NAC, const IVec& LAGQ, int NHHQ, DfRule rule, int KMAX,
+                     const TestCriticalValues& cv, ResidualTestWork& w, Vec& Q, IVec& IJQ) {
   Q.fill(0.0);
   IJQ.fill(0);
   ljung_box(E, N, NAC, LAGQ, NHHQ, w, Q);
-  for (int m = 1; m <= NHHQ; ++m) IJQ(m) = chisq_reject(Q(m), LAGQ(m) - qoff, cv);
-  QQ = mcleod_li(E, N, NAC, w);
-  IJQQ = chisq_reject(QQ, NAC - qqoff, cv);
+  for (int m = 1; m <= NHHQ; ++m) IJQ(m) = chisq_reject(Q(m), ljung_box_df(rule, LAGQ(m), KMAX), cv);
+}
+
+double mcleod_li_test(const double* E, int N, int NAC, DfRule rule, int KMAX, const TestCriticalValues& cv,
+                      ResidualTestWork& w, int& IJQQ) {
+  const double QQ = mcleod_li(E, N, NAC, w);
+  IJQQ = chisq_reject(QQ, mcleod_li_df(rule, NAC, KMAX), cv);
+  return QQ;
+}
+
+void portmanteau_tests(const double* E, int N, int NAC, const IVec& LAGQ, int NHHQ, DfRule rule, int KMAX,
+                       const TestCriticalValues& cv, ResidualTestWork& w, Vec& Q, IVec& IJQ, double& QQ,
+                       int& IJQQ) {
+  ljung_box_tests(E, N, NAC, LAGQ, NHHQ, rule, KMAX, cv, w, Q, IJQ);
+  QQ = mcleod_li_test(E, N, NAC, rule, KMAX, cv, w, IJQQ);
 }
 
 void keenan_test(const double* E, int N, int M, TestCriticalValues& cv, ResidualTestWork& w, double& F, int& NU1,

@@ -3,9 +3,8 @@
 // the Keenan-type F, each with its critical value at level P = 1 - ALPHA and
 // its rejection indicator.
 //
-// Degrees of freedom are the caller's rule (the studies differ): Q at lag L
-// is tested with df = L - qoff, QQ at lag NAC with df = NAC - qqoff; a test
-// with df <= 0 is not taken (indicator 0) but its statistic still stands.
+// Degrees of freedom follow the study's DfRule (below); a test with df <= 0
+// is not taken (indicator 0) but its statistic still stands.
 // The chi-square points CHISQQ(P, df, LGAMSTIR(df/2)) of df = 1..maxdf and the
 // F point of the last (NU1, NU2) are computed once per run in
 // TestCriticalValues; faults of CHISQQ, LGAMSTIR, FQUANT and the status of
@@ -17,10 +16,23 @@
 
 namespace common {
 
+// Degrees of freedom of the portmanteau tests of a fitted model whose
+// largest regime has KMAX coefficients: Q at lag L and QQ at lag NAC.
+enum class DfRule {
+  LessKmax,   // Q: L - KMAX; QQ: NAC - KMAX
+  QLessKmax,  // Q: L - KMAX; QQ: NAC
+  Lag,        // Q: L; QQ: NAC
+};
+constexpr int ljung_box_df(DfRule rule, int L, int KMAX) { return rule == DfRule::Lag ? L : L - KMAX; }
+constexpr int mcleod_li_df(DfRule rule, int NAC, int KMAX) { return rule == DfRule::LessKmax ? NAC - KMAX : NAC; }
+
 class TestCriticalValues {
  public:
   // Level P = 1 - ALPHA; chi-square points of df = 1..maxdf computed now.
   void set(double P, int maxdf);
+  // The same for every df the portmanteau tests at lags LAGQ(1..NHHQ) and
+  // NAC can take: maxdf = the largest of NAC and the lags.
+  void set(double P, int NAC, const IVec& LAGQ, int NHHQ);
   double level() const { return P_; }
   // The P-quantile of chi-square with df degrees of freedom (df >= 1); a df
   // beyond maxdf is computed on the spot.
@@ -60,10 +72,19 @@ void ljung_box(const double* E, int N, int NAC, const IVec& LAGQ, int NHHQ, Resi
 // E2 and their RHO, GAM, mean and sd in w.
 double mcleod_li(const double* E, int N, int NAC, ResidualTestWork& w);
 
-// The portmanteau pair of a study: Q(1..NHHQ) with IJQ(1..NHHQ) at
-// df = LAGQ(m) - qoff, QQ with IJQQ at df = NAC - qoff2 (Q and IJQ are
-// cleared beyond NHHQ).
-void portmanteau_tests(const double* E, int N, int NAC, const IVec& LAGQ, int NHHQ, int qoff, int qqoff,
+// Ljung-Box with its indicators: Q(1..NHHQ) as ljung_box gives them and
+// IJQ(m) at df = ljung_box_df(rule, LAGQ(m), KMAX) (Q and IJQ are cleared
+// beyond NHHQ).
+void ljung_box_tests(const double* E, int N, int NAC, const IVec& LAGQ, int NHHQ, DfRule rule, int KMAX,
+                     const TestCriticalValues& cv, ResidualTestWork& w, Vec& Q, IVec& IJQ);
+
+// McLeod-Li with its indicator: QQ as mcleod_li gives it, IJQQ at
+// df = mcleod_li_df(rule, NAC, KMAX).
+double mcleod_li_test(const double* E, int N, int NAC, DfRule rule, int KMAX, const TestCriticalValues& cv,
+                      ResidualTestWork& w, int& IJQQ);
+
+// The portmanteau pair of a study: ljung_box_tests, then mcleod_li_test.
+void portmanteau_tests(const double* E, int N, int NAC, const IVec& LAGQ, int NHHQ, DfRule rule, int KMAX,
                        const TestCriticalValues& cv, ResidualTestWork& w, Vec& Q, IVec& IJQ, double& QQ,
                        int& IJQQ);
 
@@ -80,10 +101,10 @@ inline void ljung_box(Part<const double> E, int NAC, const IVec& LAGQ, int NHHQ,
 inline double mcleod_li(Part<const double> E, int NAC, ResidualTestWork& w) {
   return mcleod_li(E.data(), E.size(), NAC, w);
 }
-inline void portmanteau_tests(Part<const double> E, int NAC, const IVec& LAGQ, int NHHQ, int qoff, int qqoff,
+inline void portmanteau_tests(Part<const double> E, int NAC, const IVec& LAGQ, int NHHQ, DfRule rule, int KMAX,
                               const TestCriticalValues& cv, ResidualTestWork& w, Vec& Q, IVec& IJQ, double& QQ,
                               int& IJQQ) {
-  portmanteau_tests(E.data(), E.size(), NAC, LAGQ, NHHQ, qoff, qqoff, cv, w, Q, IJQ, QQ, IJQQ);
+  portmanteau_tests(E.data(), E.size(), NAC, LAGQ, NHHQ, rule, KMAX, cv, w, Q, IJQ, QQ, IJQQ);
 }
 inline void keenan_test(Part<const double> E, int M, TestCriticalValues& cv, ResidualTestWork& w, double& F, int& NU1,
                         int& NU2, int& IJF) {

@@ -54,8 +54,7 @@ double cordavex_mse(const common::Mat& COEF) {
 void cordavex_tally(const gasetarma::FitResult& F, const common::Mat& COEF, double OBSVAR, int ITLAST,
                     CordavexTallies& t) {
   const int d = F.ND, k = F.K;
-  CordavexCell& T = t.cell(d, k);
-  T.CELLN += 1.0;
+  CordavexCell& T = t.enter(d, k);
   common::tally_lags(k, F.nxxp, F.nxxq, F.LAGAR, F.LAGMA, COEF, T.AR, T.MA);
   for (int r = 1; r <= k; ++r) {
     T.NJ(r).add(F.NJ(r));
@@ -86,23 +85,18 @@ void write_cordavex_summary(const EditionControl& c, const CordavexTallies& t) {
     for (int k = 1; k <= c.NK; ++k) {
       const CordavexCell& T = t.cell(d, k);
       const double n = T.CELLN;
-      WRITE(u, "(' ',/,' ','D  ',I5,5X,'K ',I5,5X,'occurs ',5F5.0)", {d, k, n});
-      if (n > 0.0) {
+      common::write_cell(u, d, k, n, [&] {
         WRITE(u, "(' ','average cumulated param.s mean square error',F12.4)", {T.MSESUM / n});
         for (int r = 1; r <= k; ++r) {
-          const common::MeanSePair nj = T.NJ(r).pair(n), thr = T.THR(r).pair(n);
-          WRITE(u, "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','threshold(mean,se)',5X,2F12.4)",
-                {r, nj.mean, nj.se, thr.mean, thr.se});
+          common::write_regime_lines(u, r, n, T.NJ(r), &T.THR(r), nullptr);
           T.AR.write(u, r, c.NP, c.NPLAG, common::AR_ORDER_LINE);
           T.MA.write(u, r, c.NQ, c.NQLAG, common::MA_ORDER_LINE);
         }
-      }
-      WRITE(u, "(' ','/')");
+      });
     }
   // Replications in which the genetic algorithm gave up before any delay had
   // produced a model belong to no cell and to none of the means below.
-  if (t.NOMODEL > 0)
-    WRITE(u, "(' ','replications without an estimated model (in no cell) ',I10)", {t.NOMODEL});
+  t.write_nomodel(u, "(' ','replications without an estimated model (in no cell) ',I10)");
   if (t.NREP > 0.0) {
     common::write_variance_lines(u, t.NREP, t.OBSVAR, t.RESVAR, t.NAIC);
     WRITE(u, "(' ','iterations needed (average)',F14.0)", {t.ITSUM / t.NREP});

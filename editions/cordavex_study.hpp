@@ -10,6 +10,7 @@
 #pragma once
 
 #include "common/array.hpp"
+#include "common/cell_tally.hpp"
 #include "common/lag_tally.hpp"
 #include "common/meanse.hpp"
 #include "common/random.hpp"
@@ -51,14 +52,13 @@ struct CordavexCell {
   common::Array1<common::MeanSe> NJ{CMAXREG}, THR{CMAXREG};
 };
 
-struct CordavexTallies {
-  common::Array2<CordavexCell> cell{CMAXREG, CMAXREG};  // (d, k)
+// The cells (d, k) and NOMODEL, the replications in which the genetic
+// algorithm left no model.
+struct CordavexTallies : common::CellTable<CordavexCell, CMAXREG> {
   // over the replications with a model
   double NREP = 0.0;
   common::MeanSe OBSVAR, RESVAR, NAIC;
   double ITSUM = 0.0;
-  // replications in which the genetic algorithm left no model
-  int NOMODEL = 0;
 };
 
 // Adds the refit F (with COEF) of one replication: the cell (ND, K), its

@@ -76,11 +76,9 @@ inline constexpr int QQVAL_UNIT = 12;
 inline constexpr int FVAL_UNIT = 13;
 
 // ------------------------------------------------------------ options
-// Degrees of freedom of the Ljung-Box and McLeod-Li tests.
-enum class DfRule {
-  LessKmax,  // Q at lag LAGQ(m): LAGQ(m) - KMAX; QQ at lag NAC: NAC - KMAX
-  Lag,       // Q: LAGQ(m); QQ: NAC
-};
+// Degrees of freedom of the Ljung-Box and McLeod-Li tests: LessKmax
+// (brevolin) or Lag.
+using common::DfRule;
 
 struct StudyOptions {
   const char* control_file = "brevolin.txt";
@@ -260,29 +258,27 @@ double simulate_series(const StudyControl& c, common::SEED2& seed, common::Vec& 
 // ------------------------------------------------------------ tallies
 // Sums of one selection cell (d, k); regimes i = 1..k. Each MeanSe holds the
 // sum and the sum of squares of its value; the counts are CELLN and the lag
-// tables' counts.
-struct CellTally {
+// tables' counts. The SETAR studies' common sums (CELLN, NJ, S2, OBSVAR,
+// RESVAR, NAIC, PT) come from SetarCell.
+struct CellTally : common::SetarCell {
   using MeanSe = common::MeanSe;
-  double CELLN = 0.0;
   common::LagTable AR{MAXREG, MAXORD, MAXLAG}, MA{MAXREG, MAXORD, MAXLAG};  // orders and lags
-  common::Array1<MeanSe> NJ{MAXREG}, THR{MAXREG}, S2{MAXREG}, D2{MAXREG};
+  common::Array1<MeanSe> THR{MAXREG}, D2{MAXREG};
   common::Array2<MeanSe> PI{MAXREG, MAXCOEF};
   common::Vec D2TEST{4};  // counts 11, 10, 01, 00
-  MeanSe OBSVAR, RESVAR, NAIC, BIC, AICC, KMAX;
-  common::PortmanteauTally PT{MAXNHHQ};  // Q and QQ with their rejections
+  MeanSe BIC, AICC, KMAX;
   MeanSe F;
   double FREJ = 0;
   double ITSUM = 0;
+  CellTally() : SetarCell(MAXREG, MAXNHHQ) {}
 };
 
-struct Tallies {
-  common::Array2<CellTally> cell{MAXREG, MAXREG};  // (d, k)
+// The cells (d, k) and NOMODEL, the replications in which the genetic
+// algorithm left no model.
+struct Tallies : common::CellTable<CellTally, MAXREG> {
   // true cell (d = ND90, k = NHK) only
-  int NCORRECT = 0;        // |R(1) - THRE90| < TOLER
-  common::MeanSe THRERR;   // |R(1) - THRE90|: sum (MAE) and sum of squares
-  common::Vec NTRUE{TRUEREG}, NERR{TRUEREG};  // sums of n_r and |n_r - NJ(r)|
-  // replications in which the genetic algorithm left no model
-  int NOMODEL = 0;
+  common::ThresholdScore THRSCORE{MAXREG};  // R(1) - THRE90 (only the first threshold is scored)
+  common::RegimeSizeScore SIZES{TRUEREG};   // n_r against NJ(r), r = 1, 2
   void clear();
 };
 

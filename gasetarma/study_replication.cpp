@@ -24,9 +24,7 @@ static constexpr double SIGMA2 = 1.0;  // innovation variance
 
 void TestWork::size(const StudyControl& c) {
   rt.size(c.NOB, c.NAC, c.IARMAX);
-  int maxdf = c.NAC;
-  for (int m = 1; m <= c.NHHQ; ++m) maxdf = std::max(maxdf, c.LAGQ(m));
-  cv.set(1.0 - c.ALPHA, maxdf);
+  cv.set(1.0 - c.ALPHA, c.NAC, c.LAGQ, c.NHHQ);
 }
 
 void StudyWork::size(const StudyControl& c, const StudyOptions& opt) {
@@ -89,8 +87,7 @@ void residual_tests(const StudyControl& c, const TrueModel& t, const Vec& E, Tes
   // Ljung-Box at each chosen lag and McLeod-Li at lag NAC, with df less KMAX
   // or df = lag; Keenan-type F with order IARMAX.
   const common::Part<const double> res = common::part(E, 1, c.NOB);
-  const int off = df == DfRule::LessKmax ? r.KMAX : 0;
-  common::portmanteau_tests(res, c.NAC, c.LAGQ, c.NHHQ, off, off, w.cv, w.rt, r.Q, r.IJQ, r.QQ, r.IJQQ);
+  common::portmanteau_tests(res, c.NAC, c.LAGQ, c.NHHQ, df, r.KMAX, w.cv, w.rt, r.Q, r.IJQ, r.QQ, r.IJQQ);
   common::keenan_test(res, c.IARMAX, w.cv, w.rt, r.F, r.NU1, r.NU2, r.IJF);
 
   // Estimated pi-weights of each regime (MA coefficients with their own

@@ -102,8 +102,7 @@ void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
   const int u = PRINT_UNIT;
   const CellTally& T = t.cell(d, k);
   const double n = T.CELLN;
-  WRITE(u, "(' ',/,' ','D  ',I5,5X,'K ',I5,5X,'occurs ',5F5.0)", {d, k, n});
-  if (n > 0.0) {
+  common::write_cell(u, d, k, n, [&] {
     Vec mean(MAXCOEF, 0.0), se(MAXCOEF, 0.0);
     for (int i = 1; i <= k; ++i) {
       const MeanSePair d2 = T.D2(i).pair(n);
@@ -121,44 +120,27 @@ void write_cell(const StudyControl& c, const Tallies& t, int d, int k) {
     }
     WRITE(u, "(' ','Test d2 : 11 10 01 00 ',4F9.0)", {out_range(T.D2TEST, 1, 4)});
     for (int i = 1; i <= k; ++i) {
-      const MeanSePair nj = T.NJ(i).pair(n), thr = T.THR(i).pair(n), s2 = T.S2(i).pair(n);
-      WRITE(u,
-            "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','threshold(mean,se)',5X,2F12.4,/,' ',"
-            "'res. sum of squares (m,se)',5X,2F12.4)",
-            {i, nj.mean, nj.se, thr.mean, thr.se, s2.mean, s2.se});
+      common::write_regime_lines(u, i, n, T.NJ(i), &T.THR(i), &T.S2(i));
       T.AR.write(u, i, c.NP, c.NPLAG, common::AR_ORDER_LINE);
       T.MA.write(u, i, c.NQ, c.NQLAG, common::MA_ORDER_LINE);
     }
-    const MeanSePair bic = T.BIC.pair(n), aicc = T.AICC.pair(n), kmax = T.KMAX.pair(n);
     common::write_variance_lines(u, n, T.OBSVAR, T.RESVAR, T.NAIC);
-    WRITE(u, "(' ','             BIC (mean,se)',2F14.4)", {bic.mean, bic.se});
-    WRITE(u, "(' ','             AICC (mean,se)',2F14.4)", {aicc.mean, aicc.se});
-    WRITE(u, "(' ','Degrees of freedom Q (mean,se)',2F14.4)", {kmax.mean, kmax.se});
+    common::write_mean_se(u, "(' ','             BIC (mean,se)',2F14.4)", T.BIC, n);
+    common::write_mean_se(u, "(' ','             AICC (mean,se)',2F14.4)", T.AICC, n);
+    common::write_mean_se(u, "(' ','Degrees of freedom Q (mean,se)',2F14.4)", T.KMAX, n);
     T.PT.write(u, n, c.NHHQ, c.LAGQ);
     const MeanSePair f = T.F.pair(n);
     WRITE(u, "(' ','Test F (mean,se)',2F14.4,5X,'rejects ',F5.0,' times')", {f.mean, f.se, T.FREJ});
     // Divided by NREPL, not by n: the cells' values add up to the average
     // over all replications.
     WRITE(u, "(' ','iterations needed (average)',F14.0)", {T.ITSUM / static_cast<double>(c.NREPL)});
-  }
-  WRITE(u, "(' ','/')");
+  });
 
   if (d == c.ND90 && k == c.NHK && n > 0.0) {
-    WRITE(u, "(' ','Correct threshold : +-',F10.4,' from true')", {c.TOLER});
-    // Only the first threshold is scored.
-    WRITE(u, "(' ',17I4)", {t.NCORRECT});
-    WRITE(u, "(' ','threshold MAE (mean abs err) mean, se')");
-    for (int q = 1; q <= c.NHK - 1; ++q) {
-      if (q == 1) {
-        const MeanSePair mae = t.THRERR.pair(n);
-        WRITE(u, "(' ',2F30.6)", {mae.mean, mae.se});
-      } else {
-        WRITE(u, "(' ',2F30.6)", {0.0, 0.0});
-      }
-    }
-    WRITE(u, "(' ','n. obs : MAE, true, estim. per regime ')");
-    for (int r = 1; r <= TRUEREG; ++r)
-      WRITE(u, "(' ',I5,3F12.0)", {r, t.NERR(r) / n, t.NTRUE(r) / n, T.NJ(r).mean(n)});
+    t.THRSCORE.write(u, c.TOLER, c.NHK - 1, n);
+    Vec njsum(TRUEREG, 0.0);
+    for (int r = 1; r <= TRUEREG; ++r) njsum(r) = T.NJ(r).sum;
+    t.SIZES.write(u, TRUEREG, n, njsum);
   }
 }
 
@@ -170,8 +152,7 @@ void write_summary(const StudyControl& c, const Tallies& t) {
   // Replications in which the genetic algorithm gave up before any delay had
   // produced a model belong to no cell; they are counted here so that the
   // cells' counts and this line add up to NREPL.
-  if (t.NOMODEL > 0)
-    WRITE(PRINT_UNIT, "(' ','replications without an estimated model (in no cell) ',I10)", {t.NOMODEL});
+  t.write_nomodel(PRINT_UNIT, "(' ','replications without an estimated model (in no cell) ',I10)");
 }
 
 void close_files() {

@@ -1,8 +1,5 @@
 // Tallies of the study by selection cell (estimated delay, estimated number
 // of regimes) and the true-cell scores.
-#include <cmath>
-#include <cstdlib>
-
 #include "common/regime.hpp"
 #include "gasetarma/study.hpp"
 
@@ -13,13 +10,9 @@ ReplicationStats::ReplicationStats() {
 }
 
 void Tallies::clear() {
-  for (int d = 1; d <= MAXREG; ++d)
-    for (int k = 1; k <= MAXREG; ++k) cell(d, k) = CellTally();
-  NCORRECT = 0;
-  THRERR = common::MeanSe();
-  NTRUE.fill(0.0);
-  NERR.fill(0.0);
-  NOMODEL = 0;
+  CellTable::clear();
+  THRSCORE = common::ThresholdScore(MAXREG);
+  SIZES = common::RegimeSizeScore(TRUEREG);
 }
 
 void tally_replication(const StudyControl& c, const common::Vec& y, const ReplicationStats& r, Tallies& t) {
@@ -28,25 +21,21 @@ void tally_replication(const StudyControl& c, const common::Vec& y, const Replic
     return;
   }
   const int d = r.ND, k = r.K;
-  CellTally& T = t.cell(d, k);
-  T.CELLN += 1.0;
+  CellTally& T = t.enter(d, k);
   // Orders, lags and their coefficients, tallied apart by the order of the
   // regime.
   common::tally_lags(k, r.nxxp, r.nxxq, r.LAGAR, r.LAGMA, r.COEF, T.AR, T.MA);
   // Regime sizes, thresholds (the top regime has none), residual sums of
   // squares.
   for (int i = 1; i <= k; ++i) {
-    T.NJ(i).add(r.NJ(i));
-    T.S2(i).add(r.S2(i));
+    T.add_regime(i, r.NJ(i), r.S2(i));
     if (i < k) T.THR(i).add(r.R(i));
   }
   for (int i = 1; i <= k; ++i)
     for (int s = 1; s <= c.NPI; ++s) T.PI(i, s).add(r.PIHAT(i)(s));
   for (int i = 1; i <= k; ++i) T.D2(i).add(r.D2(i));
   T.D2TEST(r.D2CELL) += 1.0;
-  T.OBSVAR.add(r.OBSVAR);
-  T.RESVAR.add(r.RESVAR);
-  T.NAIC.add(r.NAIC);
+  T.add_criteria(r.OBSVAR, r.RESVAR, r.NAIC);
   T.BIC.add(r.BIC);
   T.AICC.add(r.AICC);
   T.KMAX.add(r.KMAX);
@@ -58,9 +47,7 @@ void tally_replication(const StudyControl& c, const common::Vec& y, const Replic
   if (d != c.ND90 || k != c.NHK) return;
   // True cell: the first threshold and the true regime sizes, counted on the
   // values y(u) themselves over u = NM..NOB.
-  const double err = r.R(1) - c.THRE90;
-  if (std::fabs(err) < c.TOLER) ++t.NCORRECT;
-  t.THRERR.add(std::fabs(err));
+  t.THRSCORE.add(1, r.R(1) - c.THRE90, c.TOLER);
   int n1 = 0, n2 = 0;
   for (int u = c.NM; u <= c.NOB; ++u) {
     if (common::regime2(y(u), c.THRE90) == 1)
@@ -68,10 +55,8 @@ void tally_replication(const StudyControl& c, const common::Vec& y, const Replic
     else
       ++n2;
   }
-  t.NTRUE(1) += n1;
-  t.NTRUE(2) += n2;
-  t.NERR(1) += std::abs(n1 - r.NJ(1));
-  t.NERR(2) += std::abs(n2 - r.NJ(2));
+  t.SIZES.add(1, n1, r.NJ(1));
+  t.SIZES.add(2, n2, r.NJ(2));
   write_result_records(c, r);
 }
 

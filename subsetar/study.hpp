@@ -149,32 +149,34 @@ void series_statistics(const StudyControl& c, StudyWork& w, SeriesStats& s);
 // replaced by minimum - TINY and maximum; the first smallest NAIC wins.
 void select_from_list(const StudyControl& c, const SeriesStats& s, StudyWork& w);
 
+// Degrees of freedom of the residual tests: Q at lag L has L - KMAX, KMAX
+// the largest regime's coefficients (its lags and the intercept); QQ at lag
+// NAC has NAC.
+inline constexpr common::DfRule DF_RULE = common::DfRule::QLessKmax;
+
 // The residual tests of the selected model and, when IPRT > 0, the test
 // block.
 void test_residuals(const StudyControl& c, StudyWork& w, ResidualStats& r);
 
 // ------------------------------------------------------------ tallies
-struct CellTally {
-  double CELLN = 0.0;
+// Sums of one selection cell (d, k): the SETAR studies' common sums
+// (SetarCell), the bounds and thresholds R(1..k+1), the intercepts, the
+// orders and lags.
+struct CellTally : common::SetarCell {
   common::Array1<common::MeanSe> THR{MAXREG + 1};
-  common::Array1<common::MeanSe> NJ{MAXREG}, S2{MAXREG}, CON{MAXREG};
+  common::Array1<common::MeanSe> CON{MAXREG};
   common::LagTable AR{MAXREG, MAXLAG, MAXLAG};  // orders and lags (orders 1..MAXLAG)
   // standard errors of the coefficients, beside AR's sums: (p)(j, L)
   common::Array1<common::Array2<common::MeanSe>> SE{MAXLAG};
-  common::MeanSe OBSVAR, RESVAR, NAIC;
-  common::PortmanteauTally PT{MAXNHHQ};  // Q and QQ with their rejections
   CellTally();
 };
 
-struct Tallies {
-  common::Array2<CellTally> cell{MAXCELL, MAXCELL};  // (d, k)
-  int NOSEL = 0;  // replications without a selected model
-  void clear();
-};
+// The cells (d, k) and NOMODEL, the replications without a selected model.
+using Tallies = common::CellTable<CellTally, MAXCELL>;
 
 // Adds the selected model of a replication to its cell and, in the true cell
 // (ND90, NREG90), writes its Q-values and QQ-values records. A replication
-// without a selected model adds only to NOSEL.
+// without a selected model adds only to NOMODEL.
 void tally_replication(const StudyOptions& o, const StudyControl& c, const SeriesStats& s, const Selected& sel,
                        const ResidualStats& r, Tallies& t);
 

@@ -28,9 +28,7 @@ void StudyWork::size(const StudyControl& c) {
   sel.size(c.NOB);
   search.size(c.NOB, c.NHP);
   tw.size(c.NOB, c.NAC, 0);
-  int maxdf = c.NAC;
-  for (int q = 1; q <= c.NHHQ; ++q) maxdf = std::max(maxdf, c.LAGQ(q));
-  cv.set(1.0 - c.alpha, maxdf);
+  cv.set(1.0 - c.alpha, c.NAC, c.LAGQ, c.NHHQ);
 }
 
 namespace {
@@ -114,13 +112,11 @@ void test_residuals(const StudyControl& c, StudyWork& w, ResidualStats& r) {
   const common::Vec& RES = w.sel.f.RES;
   int maxp = 0;
   for (int j = 1; j <= m.K; ++j) maxp = std::max(maxp, m.nxxp(j));
+  const int kmax = maxp + 1;  // the largest regime's coefficients: its lags and the intercept
   const int u = PRINT_UNIT;
   const bool print = c.IPRT > 0;
 
-  r.Q.fill(0.0);
-  r.IJQ.fill(0);
-  common::ljung_box(RES.at(1), c.NOB, c.NAC, c.LAGQ, c.NHHQ, w.tw, r.Q);
-  for (int q = 1; q <= c.NHHQ; ++q) r.IJQ(q) = common::chisq_reject(r.Q(q), c.LAGQ(q) - maxp - 1, w.cv);
+  common::ljung_box_tests(RES.at(1), c.NOB, c.NAC, c.LAGQ, c.NHHQ, DF_RULE, kmax, w.cv, w.tw, r.Q, r.IJQ);
   if (print) {
     WRITE(u, "(' ','Residuals mean, sqm =',2F12.4)", {w.tw.mean, w.tw.sd});
     WRITE(u, "(' ','Residual autocorrelation function')");
@@ -128,12 +124,12 @@ void test_residuals(const StudyControl& c, StudyWork& w, ResidualStats& r) {
     WRITE(u, "(' ','Test Q : alpha,ppoint ',2F5.2)", {c.alpha, 1.0 - c.alpha});
     for (int q = 1; q <= c.NHHQ; ++q)
       WRITE(u, "(' ','Lag,df,Q,IJhQ ',I5,F5.0,F10.4,I5)",
-            {c.LAGQ(q), static_cast<double>(c.LAGQ(q) - maxp - 1), r.Q(q), r.IJQ(q)});
+            {c.LAGQ(q), static_cast<double>(common::ljung_box_df(DF_RULE, c.LAGQ(q), kmax)), r.Q(q), r.IJQ(q)});
   }
-  r.QQ = common::mcleod_li(RES.at(1), c.NOB, c.NAC, w.tw);
-  // With NAC = 0 there is no test, and its point is shown as 0.
-  r.QQPOINT = c.NAC > 0 ? w.cv.chisq(c.NAC) : 0.0;
-  r.IJQQ = common::chisq_reject(r.QQ, c.NAC, w.cv);
+  r.QQ = common::mcleod_li_test(RES.at(1), c.NOB, c.NAC, DF_RULE, kmax, w.cv, w.tw, r.IJQQ);
+  // With df = 0 (NAC = 0) there is no test, and its point is shown as 0.
+  const int qqdf = common::mcleod_li_df(DF_RULE, c.NAC, kmax);
+  r.QQPOINT = qqdf > 0 ? w.cv.chisq(qqdf) : 0.0;
   if (print) {
     WRITE(u, "(' ','Squared residuals mean, sqm =',2F12.4)", {w.tw.mean, w.tw.sd});
     WRITE(u, "(' ','Squared residuals autocorrelation function')");

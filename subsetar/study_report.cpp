@@ -54,17 +54,11 @@ namespace {
 void write_cell(const StudyOptions& o, const StudyControl& c, const CellTally& T, int d, int k) {
   const int u = PRINT_UNIT;
   const double n = T.CELLN;
-  WRITE(u, "(' ',/,' ','D  ',I5,5X,'K ',I5,5X,'occurs ',5F5.0)", {d, k, n});
-  if (n > 0.0) {
-    for (int v = 1; v <= k + 1; ++v) {
-      const common::MeanSePair thr = T.THR(v).pair(n);
-      WRITE(u, "(' ','threshold(mean,se)',5X,2F12.4)", {thr.mean, thr.se});
-    }
+  common::write_cell(u, d, k, n, [&] {
+    for (int v = 1; v <= k + 1; ++v) common::write_mean_se(u, "(' ','threshold(mean,se)',5X,2F12.4)", T.THR(v), n);
     for (int j = 1; j <= k; ++j) {
-      const common::MeanSePair nj = T.NJ(j).pair(n), s2 = T.S2(j).pair(n), con = T.CON(j).pair(n);
-      WRITE(u, "(' ','regime,n(mean,se)',I5,5X,2F10.0,/,' ','res. sum of squares (m,se)',5X,2F12.4)",
-            {j, nj.mean, nj.se, s2.mean, s2.se});
-      WRITE(u, "(' ','CONSTANT : mean,se ',2F12.4)", {con.mean, con.se});
+      common::write_regime_lines(u, j, n, T.NJ(j), nullptr, &T.S2(j));
+      common::write_mean_se(u, "(' ','CONSTANT : mean,se ',2F12.4)", T.CON(j), n);
       // Each order chosen for regime j with its lags' coefficients; kestovar
       // also gives their standard errors.
       if (!o.search) {
@@ -76,8 +70,7 @@ void write_cell(const StudyOptions& o, const StudyControl& c, const CellTally& T
     }
     common::write_variance_lines(u, n, T.OBSVAR, T.RESVAR, T.NAIC);
     T.PT.write(u, n, c.NHHQ, c.LAGQ);
-  }
-  WRITE(u, "(' ','/')");
+  });
 }
 
 }  // namespace
@@ -89,8 +82,7 @@ void write_summary(const StudyOptions& o, const StudyControl& c, const Tallies& 
     for (int k = 1; k <= kmax; ++k) write_cell(o, c, t.cell(d, k), d, k);
   // Replications without a selected model belong to no cell; counted here so
   // that the cells' counts and this line add up to nrepl.
-  if (t.NOSEL > 0)
-    WRITE(PRINT_UNIT, "(' ','replications without a selected model (in no cell) ',I10)", {t.NOSEL});
+  t.write_nomodel(PRINT_UNIT, "(' ','replications without a selected model (in no cell) ',I10)");
 }
 
 }  // namespace subsetar

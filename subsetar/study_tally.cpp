@@ -5,31 +5,23 @@
 
 namespace subsetar {
 
-CellTally::CellTally() {
+CellTally::CellTally() : SetarCell(MAXREG, MAXNHHQ) {
   for (int p = 1; p <= MAXLAG; ++p) SE(p).resize(MAXREG, MAXLAG);
-}
-
-void Tallies::clear() {
-  for (int d = 1; d <= MAXCELL; ++d)
-    for (int k = 1; k <= MAXCELL; ++k) cell(d, k) = CellTally();
-  NOSEL = 0;
 }
 
 void tally_replication(const StudyOptions& o, const StudyControl& c, const SeriesStats& s, const Selected& sel,
                        const ResidualStats& r, Tallies& t) {
   if (!sel.valid) {
-    ++t.NOSEL;
+    ++t.NOMODEL;
     return;
   }
   const SsetModel& m = sel.m;
   const SsetFit& f = sel.f;
   const int d = m.ND, k = m.K;
-  CellTally& T = t.cell(d, k);
-  T.CELLN += 1.0;
+  CellTally& T = t.enter(d, k);
   for (int v = 1; v <= k + 1; ++v) T.THR(v).add(m.R(v));
   for (int j = 1; j <= k; ++j) {
-    T.NJ(j).add(f.NJ(j));
-    T.S2(j).add(f.S2(j));
+    T.add_regime(j, f.NJ(j), f.S2(j));
     T.CON(j).add(f.SCOEF(j, 1));
     const int p = m.nxxp(j);
     if (p == 0) continue;
@@ -41,9 +33,7 @@ void tally_replication(const StudyOptions& o, const StudyControl& c, const Serie
       if (o.search) T.SE(p)(j, L).add(f.SCSE(j, i + 1));
     }
   }
-  T.OBSVAR.add(s.var);
-  T.RESVAR.add(sel.RESVAR);
-  T.NAIC.add(f.NAIC);
+  T.add_criteria(s.var, sel.RESVAR, f.NAIC);
   T.PT.add(c.NHHQ, r.Q, r.IJQ, r.QQ, r.IJQQ);
 
   if (d == c.ND90 && k == c.NREG90) {

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "common/array.hpp"
+#include "common/cell_tally.hpp"
 #include "common/lsq.hpp"
 #include "common/meanse.hpp"
 #include "common/random.hpp"
@@ -131,21 +132,26 @@ struct GridTallies {
   int VALID = 0;       // replications summarised
   int NOCAND = 0;      // replications without an accepted candidate (skipped)
   common::MeanSe tv, rv, wv, ev, K, NP;
-  common::Array1<common::MeanSe> est{MAXNEST}, THR{MAXTHR}, R2{MAXREG}, D2{MAXREG}, thrae{MAXREG};
+  common::Array1<common::MeanSe> est{MAXNEST}, THR{MAXTHR}, R2{MAXREG}, D2{MAXREG};
   common::Array2<common::MeanSe> Q{MAXREG, MAXNHHQ};
   common::Array1<common::MeanSe> Qall{MAXNHHQ};
   common::Vec ssrn = common::Vec(MAXREG, 0.0), nc = common::Vec(MAXREG, 0.0);
-  common::Vec ntrue = common::Vec(MAXREG, 0.0), nerr = common::Vec(MAXREG, 0.0);
+  common::ThresholdScore thrscore{MAXREG};  // THR(j+1) against the true threshold j
+  common::RegimeSizeScore sizes{MAXREG};    // ntrue(c) against n_c
   common::Mat df = common::Mat(MAXREG, MAXNHHQ, 0.0), qrej = common::Mat(MAXREG, MAXNHHQ, 0.0);
   common::Vec dfall = common::Vec(MAXNHHQ, 0.0), qallrej = common::Vec(MAXNHHQ, 0.0);
   common::Vec d2rej = common::Vec(MAXREG, 0.0);
-  common::IVec ncorrect = common::IVec(MAXREG, 0);
   common::IVec qtests = common::IVec(MAXREG, 0);   // replications with regime c's Q test
   common::IVec nod2 = common::IVec(MAXREG, 0);     // replications without regime c's d2 test
   double maemin = 0.0;
   int maerep = 0;
   GridTallies();
 };
+
+// Degrees of freedom of the Ljung-Box tests: Q at lag L of a regime fitted
+// with nco coefficients has L - nco; of the whole series, L - the largest
+// nco (at least 1).
+inline constexpr common::DfRule GRID_DF_RULE = common::DfRule::LessKmax;
 
 // Critical values of the portmanteau tests at level 1 - ALPHA.
 void set_critical_values(const GridControl& c, common::TestCriticalValues& cv);

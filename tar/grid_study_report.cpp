@@ -1,5 +1,4 @@
 // Accumulators and summary of fenmoro and marquent, and the study driver.
-#include <cmath>
 #include <memory>
 
 #include "common/lsq.hpp"
@@ -18,7 +17,7 @@ using common::WRITE;
 GridTallies::GridTallies() : maemin(common::HUGE) {}
 
 void set_critical_values(const GridControl& c, common::TestCriticalValues& cv) {
-  cv.set(1.0 - c.ALPHA, c.NAC > 1 ? c.NAC : 1);
+  cv.set(1.0 - c.ALPHA, c.NAC, c.LAGQ, c.NHHQ);
 }
 
 void tally_grid_replication(const GridControl& c, int r, const GridReplication& g,
@@ -37,15 +36,8 @@ void tally_grid_replication(const GridControl& c, int r, const GridReplication& 
   t.rv.add(g.rv);
   for (int i = 1; i <= c.NEST(); ++i) t.est(i).add(g.est(i));
   for (int i = 1; i <= c.NK + 1; ++i) t.THR(i).add(g.THR(i));
-  for (int k = 1; k <= c.NK; ++k) {
-    t.ntrue(k) += g.ntrue(k);
-    t.nerr(k) += std::abs(g.ntrue(k) - g.n(k));
-  }
-  for (int j = 1; j <= c.NK - 1; ++j) {
-    const double e = g.THR(j + 1) - (c.RXA(j + 1) - g.shift);
-    t.thrae(j).add(std::fabs(e));
-    if (std::fabs(e) < c.TOLER) ++t.ncorrect(j);
-  }
+  for (int k = 1; k <= c.NK; ++k) t.sizes.add(k, g.ntrue(k), g.n(k));
+  for (int j = 1; j <= c.NK - 1; ++j) t.thrscore.add(j, g.THR(j + 1) - (c.RXA(j + 1) - g.shift), c.TOLER);
   t.K.add(K);
   t.NP.add(g.NP);
   t.wv.add(g.wv);
@@ -57,7 +49,7 @@ void tally_grid_replication(const GridControl& c, int r, const GridReplication& 
     ++t.qtests(k);
     for (int p = 1; p <= c.NHHQ; ++p) {
       t.Q(k, p).add(g.Q(k, p));
-      const int df = c.LAGQ(p) - g.nco(k);
+      const int df = common::ljung_box_df(GRID_DF_RULE, c.LAGQ(p), g.nco(k));
       t.df(k, p) += df;
       t.qrej(k, p) += common::chisq_reject(g.Q(k, p), df, cv);
     }
@@ -66,7 +58,7 @@ void tally_grid_replication(const GridControl& c, int r, const GridReplication& 
   for (int k = 1; k <= K; ++k) mco = g.nco(k) > mco ? g.nco(k) : mco;
   for (int p = 1; p <= c.NHHQ; ++p) {
     t.Qall(p).add(g.Qall(p));
-    const int df = c.LAGQ(p) - mco;
+    const int df = common::ljung_box_df(GRID_DF_RULE, c.LAGQ(p), mco);
     t.dfall(p) += df;
     t.qallrej(p) += common::chisq_reject(g.Qall(p), df, cv);
   }
@@ -88,18 +80,12 @@ void tally_grid_replication(const GridControl& c, int r, const GridReplication& 
 
 void write_grid_summary(const GridControl& c, const GridTallies& t, common::SafeDotState& dot) {
   const int o = PRINT_UNIT;
-  const char* PAIR = "(' ',2F30.6)";
-  auto pair = [&](const MeanSe& s, double count) {
-    const MeanSePair m = s.pair(count);
-    WRITE(o, PAIR, {m.mean, m.se});
-  };
+  const common::Format& PAIR = common::format("(' ',2F30.6)");
+  auto pair = [&](const MeanSe& s, double count) { common::write_mean_se(o, PAIR, s, count); };
   if (t.VALID > 0) {
     const double V = t.VALID;
     WRITE(o, "(' ','Valid repl.',I8,4X,'k,p = ',2I8)", {t.VALID, c.NK, c.NP});
-    WRITE(o, "(' ','Correct threshold : +-',F10.4,' from true')", {c.TOLER});
-    WRITE(o, "(' ',17I4)", {common::out_range(t.ncorrect, 1, c.NK - 1)});
-    WRITE(o, "(' ','threshold MAE (mean abs err) mean, se')");
-    for (int j = 1; j <= c.NK - 1; ++j) pair(t.thrae(j), V);
+    t.thrscore.write(o, c.TOLER, c.NK - 1, V);
     WRITE(o, "(' ','total variance, residual variance (mean,se)')");
     pair(t.tv, V);
     pair(t.rv, V);
@@ -110,8 +96,7 @@ void write_grid_summary(const GridControl& c, const GridTallies& t, common::Safe
     WRITE(o, "(' ','number of regimes, AR order (mean,se)')");
     pair(t.K, V);
     pair(t.NP, V);
-    WRITE(o, "(' ','n. obs : MAE, true, estim. per regime ')");
-    for (int k = 1; k <= c.NK; ++k) WRITE(o, "(' ',I5,3F12.0)", {k, t.nerr(k) / V, t.ntrue(k) / V, t.nc(k) / V});
+    t.sizes.write(o, c.NK, V, t.nc);
     WRITE(o, "(' ','variance and R2 (m,se) per regime ')");
     for (int k = 1; k <= c.NK; ++k) {
       const MeanSePair r2 = t.R2(k).pair(V);

@@ -18,7 +18,6 @@
 
 namespace tar {
 
-using common::MeanSePair;
 using common::NINT;
 using common::Vec;
 using common::WRITE;
@@ -180,11 +179,8 @@ void WimbelStudy::replication(const WimbelControl& c, int r) {
 
 void WimbelStudy::report(const WimbelControl& c) {
   const int o = PRINT_UNIT;
-  const char* PAIR = "(' ',2F30.6)";
-  auto pair = [&](const common::MeanSe& s, double n) {
-    const MeanSePair m = s.pair(n);
-    WRITE(o, PAIR, {m.mean, m.se});
-  };
+  const common::Format& PAIR = common::format("(' ',2F30.6)");
+  auto pair = [&](const common::MeanSe& s, double n) { common::write_mean_se(o, PAIR, s, n); };
   common::CLOSE(VARIANCE_UNIT);
   if (KEXACT == 0) {
     WRITE(o, "(' ','NOT EVEN A SINGLE EXACT IDENTIFICATION')");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cell_tally.hpp"
 #include "common/meanse.hpp"
 #include "common/numeric.hpp"
 #include "common/random.hpp"
@@ -111,16 +112,20 @@ TEST(ResidualTests, PortmanteauPairFollowsTheCallersDegreesOfFreedom) {
   w.size(n, nac, 2);
   common::TestCriticalValues cv;
   cv.set(0.95, nac);
+  using common::DfRule;
   struct Case {
     const char* what;
-    int qoff, qqoff;
-  } cases[] = {{"df less KMAX = 3", 3, 3}, {"df = lag", 0, 0}, {"df = lag - maxp - 1, QQ at NAC", 2, 0}};
+    DfRule rule;
+    int kmax, qoff, qqoff;  // the offsets the rule must give
+  } cases[] = {{"df less KMAX = 3", DfRule::LessKmax, 3, 3, 3},
+               {"df = lag", DfRule::Lag, 3, 0, 0},
+               {"df = lag - KMAX, QQ at NAC", DfRule::QLessKmax, 2, 2, 0}};
   for (const Case& c : cases) {
     Vec Q(4, 99.0);
     IVec IJQ(4, 7);
     double QQ = 0.0;
     int IJQQ = 7;
-    common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, c.qoff, c.qqoff, cv, w, Q, IJQ, QQ, IJQQ);
+    common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, c.rule, c.kmax, cv, w, Q, IJQ, QQ, IJQQ);
     for (int m = 1; m <= 3; ++m) {
       const double ref = ljung_box_ref(e, LAGQ(m));
       EXPECT_NEAR(Q(m), ref, testsupport::ulps(64, ref)) << c.what;
@@ -139,10 +144,96 @@ TEST(ResidualTests, PortmanteauPairFollowsTheCallersDegreesOfFreedom) {
   IVec IJQ(3);
   double QQ = 0.0;
   int IJQQ = 0;
-  common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, 0, 0, cv, w, Q, IJQ, QQ, IJQQ);
+  common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, DfRule::Lag, 1, cv, w, Q, IJQ, QQ, IJQQ);
   EXPECT_EQ(IJQ(1), 1);
-  common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, 1, 0, cv, w, Q, IJQ, QQ, IJQQ);
+  common::portmanteau_tests(E.at(1), n, nac, LAGQ, 3, DfRule::QLessKmax, 1, cv, w, Q, IJQ, QQ, IJQQ);
   EXPECT_EQ(IJQ(1), 0);
+  // The two tests apart give what the pair gives.
+  Vec Q2(3);
+  IVec IJQ2(3);
+  int IJQQ2 = 7;
+  common::ljung_box_tests(E.at(1), n, nac, LAGQ, 3, DfRule::QLessKmax, 1, cv, w, Q2, IJQ2);
+  const double QQ2 = common::mcleod_li_test(E.at(1), n, nac, DfRule::QLessKmax, 1, cv, w, IJQQ2);
+  for (int m = 1; m <= 3; ++m) {
+    EXPECT_EQ(Q2(m), Q(m));
+    EXPECT_EQ(IJQ2(m), IJQ(m));
+  }
+  EXPECT_EQ(QQ2, QQ);
+  EXPECT_EQ(IJQQ2, IJQQ);
+}
+
+TEST(TrueModelScores, ThresholdsWithinToleranceAndRegimeSizes) {
+  common::ThresholdScore ts(3);
+  // TOLER 0.1: 0.05 is within it, |-0.1| = TOLER is not (strict), 0.2 is not.
+  for (double e : {0.05, -0.1, 0.2}) ts.add(1, e, 0.1);
+  EXPECT_EQ(ts.correct(1), 1);
+  EXPECT_EQ(ts.correct(2), 0);
+  common::RegimeSizeScore rs(2);
+  // True sizes 70, 74 and 30, 26 against estimated 67, 71 and 33, 29.
+  rs.add(1, 70, 67);
+  rs.add(2, 30, 33);
+  rs.add(1, 74, 71);
+  rs.add(2, 26, 29);
+  Vec njsum(2);
+  njsum(1) = 67 + 71;
+  njsum(2) = 33 + 29;
+  const std::string path = testsupport::scratch_dir("true-model-scores") + "/scores.txt";
+  common::OPEN(12, path);
+  ts.write(12, 0.1, 2, 3.0);
+  rs.write(12, 2, 2.0, njsum);
+  common::CLOSE(12);
+  // MAE of 0.05, 0.1, 0.2: mean 0.35/3, se sqrt(|0.0525/3 - mean^2|) (python3
+  // with the same numbers), F without the optional leading zero; the
+  // unscored second threshold prints zeros.
+  EXPECT_EQ(testsupport::read_file(path),
+            " Correct threshold : +-     .1000 from true\r\n"
+            "    1   0\r\n"
+            " threshold MAE (mean abs err) mean, se\r\n"
+            "                        .116667                       .062361\r\n"
+            "                        .000000                       .000000\r\n"
+            " n. obs : MAE, true, estim. per regime \r\n"
+            "     1          3.         72.         69.\r\n"
+            "     2          3.         28.         31.\r\n");
+}
+
+TEST(CellTable, CellsCountsAndBlocks) {
+  struct Cell {
+    double CELLN = 0.0;
+    common::MeanSe NJ;
+  };
+  common::CellTable<Cell, 2> t;
+  t.enter(1, 2).NJ.add(70.0);
+  t.enter(1, 2).NJ.add(74.0);
+  ++t.NOMODEL;
+  EXPECT_EQ(t.cell(1, 2).CELLN, 2.0);
+  EXPECT_EQ(t.cell(2, 1).CELLN, 0.0);
+  const std::string path = testsupport::scratch_dir("cell-table") + "/cells.txt";
+  common::OPEN(12, path);
+  int bodies = 0;
+  for (int d = 1; d <= 2; ++d)
+    for (int k = 1; k <= 2; ++k) {
+      const Cell& T = t.cell(d, k);
+      common::write_cell(12, d, k, T.CELLN, [&] {
+        ++bodies;
+        common::write_regime_lines(12, 1, T.CELLN, T.NJ, nullptr, nullptr);
+      });
+      if (d == 1 && k == 2) t.write_nomodel(12, "(' ','no model ',I10)");
+    }
+  t.clear();
+  t.write_nomodel(12, "(' ','no model ',I10)");  // none left: no line
+  common::CLOSE(12);
+  EXPECT_EQ(bodies, 1);  // only the cell that occurred
+  EXPECT_EQ(t.cell(1, 2).CELLN, 0.0);
+  EXPECT_EQ(t.NOMODEL, 0);
+  const std::string empty = " \r\n D      1     K     1     occurs    0.\r\n /\r\n";
+  // NJ 70, 74 over 2: mean 72, se sqrt(|5138 - 72^2|) = 2.
+  EXPECT_EQ(testsupport::read_file(path),
+            empty +
+                " \r\n D      1     K     2     occurs    2.\r\n"
+                " regime,n(mean,se)    1            72.        2.\r\n /\r\n"
+                " no model          1\r\n" +
+                " \r\n D      2     K     1     occurs    0.\r\n /\r\n"
+                " \r\n D      2     K     2     occurs    0.\r\n /\r\n");
 }
 
 TEST(ResultRecords, SixValuesToALine) {

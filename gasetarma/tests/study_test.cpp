@@ -463,9 +463,9 @@ TEST(StudyTallies, ThreeReplicationsAgreeWithAnIndependentCount) {
     EXPECT_EQ(T.ITSUM, x.it);
   }
   EXPECT_EQ(total, 3.0);
-  EXPECT_EQ(tl->NCORRECT, ncorrect);
-  EXPECT_EQ(tl->NTRUE(1), ntrue1);
-  EXPECT_EQ(tl->NERR(1), nerr1);
+  EXPECT_EQ(tl->THRSCORE.correct(1), ncorrect);
+  EXPECT_EQ(tl->SIZES.ntrue(1), ntrue1);
+  EXPECT_EQ(tl->SIZES.nerr(1), nerr1);
   EXPECT_EQ(lines_of(c->distances).size(), static_cast<std::size_t>(truecount));
   EXPECT_EQ(lines_of(c->fvalues).size(), static_cast<std::size_t>(truecount));
 }
@@ -492,7 +492,7 @@ TEST(StudySummary, CountsIterationsTopRegimeAndReplicationsWithoutModel) {
   T.D2TEST(4) = 3;
   tl->cell(2, 1).CELLN = 5;
   tl->cell(2, 1).D2TEST(2) = 5;
-  tl->NCORRECT = 2;
+  tl->THRSCORE.correct(1) = 2;
   tl->NOMODEL = 2;
   common::OPEN(PRINT_UNIT, dir + "/summary.out");
   write_summary(*c, *tl);

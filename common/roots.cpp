@@ -17,6 +17,7 @@ constexpr int MAXIT = 80;   // iterations of laguer
 constexpr int MT = 10;      // a fractional step every MT iterations
 constexpr float EPSS = 2.0E-7f;
 // Step fractions of the 10th, 20th, ... iteration (single precision).
+constexpr int PRINT_UNIT = 6;  // the printout of the program that calls the check
 constexpr float FRAC[9] = {0.0f, 0.5f, 0.25f, 0.75f, 0.13f, 0.38f, 0.62f, 0.88f, 1.0f};
 
 // Free-form record of n complex items z[0..n-1] (n <= POLROOTS_MAXDEG + 1):
@@ -41,7 +42,7 @@ void write_cplx(int unit, const CVec& v, int n) {
   CPLX_WRITERS[static_cast<std::size_t>(n)](unit, n > 0 ? v.at(1) : nullptr);
 }
 
-void write_modulus(int i, float mod) { WRITE(6, "(1x,i4,4x, F10.4)", {i, mod}); }
+void write_modulus(int i, float mod) { WRITE(PRINT_UNIT, "(1x,i4,4x, F10.4)", {i, mod}); }
 
 }  // namespace
 
@@ -169,7 +170,7 @@ void STATCHK(const Vec& PAR, int Q, int& IEXIT, int KIND, CVec& A, CVec& ROOTS, 
       for (int i = 1; i <= K; ++i) spi += PAR(K + i);
       if (std::fabs(spi) > TINY) {
         const double FF = (1.0 - sphi) / spi;
-        WRITE(6, "(' ','Sum phi = ',F10.4,2X,'Sum pi = ',F10.4,2X,'FF =',F10.4)", {sphi, spi, FF});
+        WRITE(PRINT_UNIT, "(' ','Sum phi = ',F10.4,2X,'Sum pi = ',F10.4,2X,'FF =',F10.4)", {sphi, spi, FF});
         if (FF < 0.0 || FF > 1.0) IEXIT = 0;
       }
       return;

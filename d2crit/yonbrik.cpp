@@ -9,9 +9,13 @@
 
 namespace {
 
+// Channels.
+constexpr int CONTROL_UNIT = 5;
+constexpr int PRINT_UNIT = 6;
+
 // Control values that the fixed-capacity arrays and the construction cannot
 // take are rejected as soon as record 1 is read.
-void check_item(const char* item, int value, int lo, int hi) { common::check_range(5, "1", item, value, lo, hi); }
+void check_item(const char* item, int value, int lo, int hi) { common::check_range(CONTROL_UNIT, "1", item, value, lo, hi); }
 
 void YONBRIK() {
   using d2crit::MAXM;
@@ -20,30 +24,30 @@ void YONBRIK() {
   common::Vec PHI(MAXM, 0.0), THETA(MAXM, 0.0);
   double C0 = 0.0, SG = 0.0, ALPHA = 0.0;
 
-  common::OPEN(5, "yonbrik.txt");
-  common::READ(5, {p, q, m, NOB}, "p, q, m, NOB");
+  common::OPEN(CONTROL_UNIT, "yonbrik.txt");
+  common::READ(CONTROL_UNIT, {p, q, m, NOB}, "p, q, m, NOB");
   check_item("m", m, 1, MAXM);
   check_item("p", p, 0, m - 1);
   check_item("q", q, 0, m - 1);
   check_item("p+q", p + q, 1, m < MAXPQ ? m : MAXPQ);
-  common::check_min(5, "1", "NOB", NOB, 1);
-  if (p > 0) common::READ(5, {common::range(PHI, 1, p)}, "PHI");
-  if (q > 0) common::READ(5, {common::range(THETA, 1, q)}, "THETA");
-  common::READ(5, {C0, SG, ALPHA}, "C0, SG, ALPHA");
+  common::check_min(CONTROL_UNIT, "1", "NOB", NOB, 1);
+  if (p > 0) common::READ(CONTROL_UNIT, {common::range(PHI, 1, p)}, "PHI");
+  if (q > 0) common::READ(CONTROL_UNIT, {common::range(THETA, 1, q)}, "THETA");
+  common::READ(CONTROL_UNIT, {C0, SG, ALPHA}, "C0, SG, ALPHA");
   // A level outside (0, 1) has no quantile: the critical value would be
   // meaningless (negative for ALPHA >= 1).
   if (!(ALPHA > 0.0 && ALPHA < 1.0)) {
     const std::string record = std::to_string(2 + (p > 0) + (q > 0));
-    common::reject_real(5, record, "ALPHA", ALPHA, "0 < ALPHA < 1");
+    common::reject_real(CONTROL_UNIT, record, "ALPHA", ALPHA, "0 < ALPHA < 1");
   }
-  const std::string printout = common::READ_FIELD(5, 70);
+  const std::string printout = common::READ_FIELD(CONTROL_UNIT, 70);
   common::RunFiles files;
-  files.input(5, "control file", "yonbrik.txt");
-  files.output(6, "printout", printout, common::read_at(5));
-  common::CLOSE(5);
+  files.input(CONTROL_UNIT, "control file", "yonbrik.txt");
+  files.output(PRINT_UNIT, "printout", printout, common::read_at(CONTROL_UNIT));
+  common::CLOSE(CONTROL_UNIT);
   files.check();
 
-  common::OPEN(6, printout);
+  common::OPEN(PRINT_UNIT, printout);
   common::D2Work w(MAXM, MAXPQ);
   common::D2Result r;
   {
@@ -52,7 +56,7 @@ void YONBRIK() {
                            "the ARMA coefficients, C0 or SG may be too large");
     d2crit::VANTIK(PHI, THETA, m, p, q, NOB, ALPHA, C0, SG, w, r);
   }
-  common::CLOSE(6);
+  common::CLOSE(PRINT_UNIT);
   common::STOP();
 }
 

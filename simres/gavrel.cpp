@@ -26,6 +26,11 @@ constexpr int MAXK = 10;
 constexpr int MAXORD = 30;
 constexpr int MAXAC = 36;
 
+// Channels: the series is read on the control file's once that is closed.
+constexpr int CONTROL_UNIT = 5;
+constexpr int SERIES_UNIT = 5;
+constexpr int PRINT_UNIT = 6;
+
 void GAVREL() {
   int NOB = 0, NAC = 0, NM = 0, ND = 0, NK = 0, NP = 0, NQ = 0;
   IVec NPARAR(MAXK, 0), NPARMA(MAXK, 0), NJ(MAXK, 0);
@@ -35,42 +40,42 @@ void GAVREL() {
   Vec RHO(MAXAC + 1, 0.0), GAM(MAXAC + 1, 0.0), RHOR(MAXAC + 1, 0.0), GAMR(MAXAC + 1, 0.0);
 
   // 1. Control file, series file.
-  common::OPEN(5, "gavrel.txt");
-  common::READ(5, {NOB, NAC, NM, ND, NK, NP, NQ}, "NOB, NAC, NM, ND, NK, NP, NQ");
-  common::check_range(5, "1", "NOB", NOB, 1, MAXOBS);
-  common::check_range(5, "1", "NAC", NAC, 0, MAXAC);
+  common::OPEN(CONTROL_UNIT, "gavrel.txt");
+  common::READ(CONTROL_UNIT, {NOB, NAC, NM, ND, NK, NP, NQ}, "NOB, NAC, NM, ND, NK, NP, NQ");
+  common::check_range(CONTROL_UNIT, "1", "NOB", NOB, 1, MAXOBS);
+  common::check_range(CONTROL_UNIT, "1", "NAC", NAC, 0, MAXAC);
   if (NAC >= NOB)  // the Q statistic at lag NOB would divide by N - k = 0
-    common::reject(5, "1", "NAC", NAC, "NAC <= NOB - 1 = " + std::to_string(NOB - 1));
-  common::check_range(5, "1", "ND", ND, 0, NOB - 1);
-  common::check_range(5, "1", "NK", NK, 1, MAXK);
-  common::check_range(5, "1", "NP", NP, 0, MAXORD);
-  common::check_range(5, "1", "NQ", NQ, 0, MAXORD);
+    common::reject(CONTROL_UNIT, "1", "NAC", NAC, "NAC <= NOB - 1 = " + std::to_string(NOB - 1));
+  common::check_range(CONTROL_UNIT, "1", "ND", ND, 0, NOB - 1);
+  common::check_range(CONTROL_UNIT, "1", "NK", NK, 1, MAXK);
+  common::check_range(CONTROL_UNIT, "1", "NP", NP, 0, MAXORD);
+  common::check_range(CONTROL_UNIT, "1", "NQ", NQ, 0, MAXORD);
   {
     const int lead = std::max({NM, ND, NP, NQ});
     if (lead >= NOB)
-      common::reject(5, "1", "max(NM, ND, NP, NQ)", lead,
+      common::reject(CONTROL_UNIT, "1", "max(NM, ND, NP, NQ)", lead,
                      "max(NM, ND, NP, NQ) <= NOB - 1 = " + std::to_string(NOB - 1) + " (an observation to filter)");
   }
   for (int j = 1; j <= NK; ++j) {
     const std::string jj = "(" + std::to_string(j) + ")";
-    common::READ(5, {NPARAR(j), NPARMA(j), C(j)}, "NPARAR" + jj + ", NPARMA" + jj + ", C" + jj);
-    common::READ(5, {common::column(PHI, j, 1, NP)}, "PHI of regime " + std::to_string(j));
-    common::READ(5, {common::column(THETA, j, 1, NQ)}, "THETA of regime " + std::to_string(j));
+    common::READ(CONTROL_UNIT, {NPARAR(j), NPARMA(j), C(j)}, "NPARAR" + jj + ", NPARMA" + jj + ", C" + jj);
+    common::READ(CONTROL_UNIT, {common::column(PHI, j, 1, NP)}, "PHI of regime " + std::to_string(j));
+    common::READ(CONTROL_UNIT, {common::column(THETA, j, 1, NQ)}, "THETA of regime " + std::to_string(j));
   }
-  common::READ(5, {common::range(R, 1, NK - 1)}, "R");
+  common::READ(CONTROL_UNIT, {common::range(R, 1, NK - 1)}, "R");
   common::RunFiles files;
-  files.input(5, "control file", "gavrel.txt");
-  const std::string printname = common::READ_FIELD(5, 70);
-  files.output(6, "printout", printname, common::read_at(5));
-  const std::string seriesname = common::READ_FIELD(5, 70);
-  files.input(5, "series file", seriesname, common::read_at(5));
-  files.open_order({5, 6});  // the series is read before the printout is opened
-  common::CLOSE(5);
+  files.input(CONTROL_UNIT, "control file", "gavrel.txt");
+  const std::string printname = common::READ_FIELD(CONTROL_UNIT, 70);
+  files.output(PRINT_UNIT, "printout", printname, common::read_at(CONTROL_UNIT));
+  const std::string seriesname = common::READ_FIELD(CONTROL_UNIT, 70);
+  files.input(SERIES_UNIT, "series file", seriesname, common::read_at(CONTROL_UNIT));
+  files.open_order({SERIES_UNIT, PRINT_UNIT});  // the series is read before the printout is opened
+  common::CLOSE(CONTROL_UNIT);
   files.check();
 
-  common::OPEN(5, seriesname);
-  for (int t = 1; t <= NOB; ++t) common::READ(5, {Z(t)}, "Z(" + std::to_string(t) + ")");
-  common::CLOSE(5);
+  common::OPEN(SERIES_UNIT, seriesname);
+  for (int t = 1; t <= NOB; ++t) common::READ(SERIES_UNIT, {Z(t)}, "Z(" + std::to_string(t) + ")");
+  common::CLOSE(SERIES_UNIT);
 
   // Every value of the printout is worked out before the printout is opened:
   // a run that ends with an overflow or the logarithm of zero leaves an
@@ -147,59 +152,59 @@ void GAVREL() {
   for (int k = 1; k <= NAC; ++k) Q(k) = common::PORTQ(RHOR, k, NOB);
 
   // The printout.
-  common::OPEN(6, printname);
+  common::OPEN(PRINT_UNIT, printname);
 
   // 2. Header.
-  WRITE(6, "(' ','Program gavrel December 2003')");
-  WRITE(6, "(' ','nob,nac ',2I8,5X,'series: ',/,' ',A70)", {NOB, NAC, seriesname});
-  WRITE(6, "(' ','nm,nd,nk,np,nq  ',5I8)", {NM, ND, NK, NP, NQ});
-  WRITE(6,
+  WRITE(PRINT_UNIT, "(' ','Program gavrel December 2003')");
+  WRITE(PRINT_UNIT, "(' ','nob,nac ',2I8,5X,'series: ',/,' ',A70)", {NOB, NAC, seriesname});
+  WRITE(PRINT_UNIT, "(' ','nm,nd,nk,np,nq  ',5I8)", {NM, ND, NK, NP, NQ});
+  WRITE(PRINT_UNIT,
         "(' ','threshold model parameter ',10F7.4,/,' ','l.1 regime, n.par ar, n. par ma, constant',/,' ',"
         "'l.2 ar coefficients l.3 ma coefficients')",
         {common::out_range(R, 1, NK - 1)});
   for (int j = 1; j <= NK; ++j) {
-    WRITE(6, "(' ',3I8,F12.4)", {j, NPARAR(j), NPARMA(j), C(j)});
-    WRITE(6, "(' ',10F7.4)", {common::column(PHI, j, 1, NP)});
-    WRITE(6, "(' ',10F7.4)", {common::column(THETA, j, 1, NQ)});
+    WRITE(PRINT_UNIT, "(' ',3I8,F12.4)", {j, NPARAR(j), NPARMA(j), C(j)});
+    WRITE(PRINT_UNIT, "(' ',10F7.4)", {common::column(PHI, j, 1, NP)});
+    WRITE(PRINT_UNIT, "(' ',10F7.4)", {common::column(THETA, j, 1, NQ)});
   }
-  WRITE(6, "(' ','data printout file')");
-  WRITE(6, "(' ',A70)", {printname});
-  WRITE(6, "(' ','//')");
+  WRITE(PRINT_UNIT, "(' ','data printout file')");
+  WRITE(PRINT_UNIT, "(' ',A70)", {printname});
+  WRITE(PRINT_UNIT, "(' ','//')");
   common::FLUSH_ALL();  // each report block on disk as it ends
 
   // 3.
-  WRITE(6, "(' ','Time series z statistics ZCOR : IEXIT ',I5)", {IEXIT});
-  WRITE(6, "(' ','Input data mean, var, sqm =',3D12.4)", {YBAR, GAM(1), SD});
-  WRITE(6, "(' ','Autocorrelation function')");
-  WRITE(6, "(' ',7F10.4)", {common::out_range(RHO, 1, NAC + 1)});
-  WRITE(6, "(' ','//')");
+  WRITE(PRINT_UNIT, "(' ','Time series z statistics ZCOR : IEXIT ',I5)", {IEXIT});
+  WRITE(PRINT_UNIT, "(' ','Input data mean, var, sqm =',3D12.4)", {YBAR, GAM(1), SD});
+  WRITE(PRINT_UNIT, "(' ','Autocorrelation function')");
+  WRITE(PRINT_UNIT, "(' ',7F10.4)", {common::out_range(RHO, 1, NAC + 1)});
+  WRITE(PRINT_UNIT, "(' ','//')");
   common::FLUSH_ALL();
 
   // 5. Listing.
   const common::Format& line3 = common::format("(3F20.10)");
-  for (int t = 1; t <= NOB; ++t) WRITE(6, line3, {Z(t), F(t), RES(t)});
-  WRITE(6, "(' ','//')");
+  for (int t = 1; t <= NOB; ++t) WRITE(PRINT_UNIT, line3, {Z(t), F(t), RES(t)});
+  WRITE(PRINT_UNIT, "(' ','//')");
   common::FLUSH_ALL();
 
   // 6.
-  WRITE(6, "(' ','Residual series res statistics ZCOR : IEXIT ',I5)", {IEXITR});
-  WRITE(6, "(' ','Resid. data mean, var, sqm =',3D12.4)", {RBAR, GAMR(1), RSD});
-  WRITE(6, "(' ','Autocorrelation function')");
-  WRITE(6, "(' ',7F10.4)", {common::out_range(RHOR, 1, NAC + 1)});
+  WRITE(PRINT_UNIT, "(' ','Residual series res statistics ZCOR : IEXIT ',I5)", {IEXITR});
+  WRITE(PRINT_UNIT, "(' ','Resid. data mean, var, sqm =',3D12.4)", {RBAR, GAMR(1), RSD});
+  WRITE(PRINT_UNIT, "(' ','Autocorrelation function')");
+  WRITE(PRINT_UNIT, "(' ',7F10.4)", {common::out_range(RHOR, 1, NAC + 1)});
 
   // 7. Per regime.
-  WRITE(6, "(' ','effective sample size ',I10,/,' ','n.obs. per regime')", {NEFF});
-  WRITE(6, "(' ',8I8)", {common::out_range(NJ, 1, NK)});
-  WRITE(6, "(' ','residual sum of squares per regime')");
-  WRITE(6, "(' ',5F12.6)", {common::out_range(SSR, 1, NK)});
+  WRITE(PRINT_UNIT, "(' ','effective sample size ',I10,/,' ','n.obs. per regime')", {NEFF});
+  WRITE(PRINT_UNIT, "(' ',8I8)", {common::out_range(NJ, 1, NK)});
+  WRITE(PRINT_UNIT, "(' ','residual sum of squares per regime')");
+  WRITE(PRINT_UNIT, "(' ',5F12.6)", {common::out_range(SSR, 1, NK)});
 
   // 8-10.
-  WRITE(6, "(' ','NAIC ',F12.6)", {NAIC});
-  WRITE(6, "(' ','variance regime 1, 2 and pooled variance',/,' ',3F12.6)", {v1, v2, pooled});
-  for (int k = 1; k <= NAC; ++k) WRITE(6, "(' ',I5,F10.4)", {k, Q(k)});
+  WRITE(PRINT_UNIT, "(' ','NAIC ',F12.6)", {NAIC});
+  WRITE(PRINT_UNIT, "(' ','variance regime 1, 2 and pooled variance',/,' ',3F12.6)", {v1, v2, pooled});
+  for (int k = 1; k <= NAC; ++k) WRITE(PRINT_UNIT, "(' ',I5,F10.4)", {k, Q(k)});
 
   // 11.
-  common::CLOSE(6);
+  common::CLOSE(PRINT_UNIT);
   common::STOP();
 }
 

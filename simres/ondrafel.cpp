@@ -24,6 +24,11 @@ constexpr int MAXK = 20;
 constexpr int MAXORD = 36;
 constexpr int MAXTOT = 15500;
 
+// Channels.
+constexpr int CONTROL_UNIT = 1;
+constexpr int PRINT_UNIT = 6;
+constexpr int SERIES_UNIT = 10;
+
 
 void ONDRAFEL() {
   int NOB = 0, NSCART = 0, K = 0, K1 = 0, ND = 0;
@@ -35,48 +40,48 @@ void ONDRAFEL() {
   int IX = 0, IY = 0, IZ = 0;
 
   // 1. Control file.
-  common::OPEN(1, "ondrafel.txt");
-  common::READ(1, {NOB, NSCART, K, K1, ND}, "NOB, NSCART, K, K1, ND");
-  common::check_range(1, "1", "NOB", NOB, 1, MAXTOT);
-  common::check_range(1, "1", "NSCART", NSCART, 0, MAXTOT - 1);
+  common::OPEN(CONTROL_UNIT, "ondrafel.txt");
+  common::READ(CONTROL_UNIT, {NOB, NSCART, K, K1, ND}, "NOB, NSCART, K, K1, ND");
+  common::check_range(CONTROL_UNIT, "1", "NOB", NOB, 1, MAXTOT);
+  common::check_range(CONTROL_UNIT, "1", "NSCART", NSCART, 0, MAXTOT - 1);
   if (NSCART + NOB > MAXTOT)
-    common::reject(1, "1", "NSCART + NOB", static_cast<long long>(NSCART) + NOB,
+    common::reject(CONTROL_UNIT, "1", "NSCART + NOB", static_cast<long long>(NSCART) + NOB,
                    "NSCART + NOB <= " + std::to_string(MAXTOT));
-  common::check_range(1, "1", "K", K, 1, MAXK);
-  if (K1 != K - 1) common::reject(1, "1", "K1", K1, "K1 = K - 1 = " + std::to_string(K - 1));
-  common::check_min(1, "1", "ND", ND, 1);
-  if (K1 > 0) common::READ(1, {common::range(R, 1, K1)}, "R");
+  common::check_range(CONTROL_UNIT, "1", "K", K, 1, MAXK);
+  if (K1 != K - 1) common::reject(CONTROL_UNIT, "1", "K1", K1, "K1 = K - 1 = " + std::to_string(K - 1));
+  common::check_min(CONTROL_UNIT, "1", "ND", ND, 1);
+  if (K1 > 0) common::READ(CONTROL_UNIT, {common::range(R, 1, K1)}, "R");
   for (int j = 1; j <= K; ++j) {
     const std::string jj = "(" + std::to_string(j) + ")";
-    common::READ(1, {C(j)}, "C" + jj);
-    common::READ(1, {NP(j)}, "NP" + jj);
-    common::check_range(1, "NP of regime " + std::to_string(j), "NP(" + std::to_string(j) + ")", NP(j), 0, MAXORD);
-    if (NP(j) > 0) common::READ(1, {common::column(PHI, j, 1, NP(j))}, "PHI" + jj);
-    common::READ(1, {NQ(j)}, "NQ" + jj);
-    common::check_range(1, "NQ of regime " + std::to_string(j), "NQ(" + std::to_string(j) + ")", NQ(j), 0, MAXORD);
-    if (NQ(j) > 0) common::READ(1, {common::column(THETA, j, 1, NQ(j))}, "THETA" + jj);
+    common::READ(CONTROL_UNIT, {C(j)}, "C" + jj);
+    common::READ(CONTROL_UNIT, {NP(j)}, "NP" + jj);
+    common::check_range(CONTROL_UNIT, "NP of regime " + std::to_string(j), "NP(" + std::to_string(j) + ")", NP(j), 0, MAXORD);
+    if (NP(j) > 0) common::READ(CONTROL_UNIT, {common::column(PHI, j, 1, NP(j))}, "PHI" + jj);
+    common::READ(CONTROL_UNIT, {NQ(j)}, "NQ" + jj);
+    common::check_range(CONTROL_UNIT, "NQ of regime " + std::to_string(j), "NQ(" + std::to_string(j) + ")", NQ(j), 0, MAXORD);
+    if (NQ(j) > 0) common::READ(CONTROL_UNIT, {common::column(THETA, j, 1, NQ(j))}, "THETA" + jj);
   }
-  common::READ(1, {SIGMA2}, "SIGMA2");
-  common::READ(1, {IX, IY, IZ}, "IX, IY, IZ");
+  common::READ(CONTROL_UNIT, {SIGMA2}, "SIGMA2");
+  common::READ(CONTROL_UNIT, {IX, IY, IZ}, "IX, IY, IZ");
   // Seeds outside the generator's range can leave it stuck at 0 (IX = IY =
   // IZ = 0 gives 0 for ever), and the normal deviate would be redrawn for ever.
-  common::check_range(1, "seeds IX, IY, IZ", "IX", IX, common::SEED3_MIN, common::SEED3_MAX);
-  common::check_range(1, "seeds IX, IY, IZ", "IY", IY, common::SEED3_MIN, common::SEED3_MAX);
-  common::check_range(1, "seeds IX, IY, IZ", "IZ", IZ, common::SEED3_MIN, common::SEED3_MAX);
+  common::check_range(CONTROL_UNIT, "seeds IX, IY, IZ", "IX", IX, common::SEED3_MIN, common::SEED3_MAX);
+  common::check_range(CONTROL_UNIT, "seeds IX, IY, IZ", "IY", IY, common::SEED3_MIN, common::SEED3_MAX);
+  common::check_range(CONTROL_UNIT, "seeds IX, IY, IZ", "IZ", IZ, common::SEED3_MIN, common::SEED3_MAX);
   // The names and the run-time format are checked before anything is
   // written (a format that cannot write the series would otherwise be found
   // after both pauses, with the series file already cut).
   common::RunFiles files;
-  files.input(1, "control file", "ondrafel.txt");
-  const std::string dataname = common::READ_FIELD(1, 72);
-  files.output(10, "series file", dataname, common::read_at(1));
-  const std::string datafmt = common::READ_FIELD(1, 72);
+  files.input(CONTROL_UNIT, "control file", "ondrafel.txt");
+  const std::string dataname = common::READ_FIELD(CONTROL_UNIT, 72);
+  files.output(SERIES_UNIT, "series file", dataname, common::read_at(CONTROL_UNIT));
+  const std::string datafmt = common::READ_FIELD(CONTROL_UNIT, 72);
   const common::Format fmt(datafmt);
-  common::check_format(1, "data format", fmt, common::FormatUse::WriteReal);
-  const std::string printname = common::READ_FIELD(1, 72);
-  files.output(6, "printout", printname, common::read_at(1));
-  files.open_order({6, 10});  // the printout is opened before the series file
-  common::CLOSE(1);
+  common::check_format(CONTROL_UNIT, "data format", fmt, common::FormatUse::WriteReal);
+  const std::string printname = common::READ_FIELD(CONTROL_UNIT, 72);
+  files.output(PRINT_UNIT, "printout", printname, common::read_at(CONTROL_UNIT));
+  files.open_order({PRINT_UNIT, SERIES_UNIT});  // the printout is opened before the series file
+  common::CLOSE(CONTROL_UNIT);
   files.check();
 
   // 2.
@@ -117,28 +122,28 @@ void ONDRAFEL() {
   }
 
   // 3. Printout header.
-  common::OPEN(6, printname);
-  WRITE(6, "(' ','NOB,NSCART,k,k1,nd ',I6,I6,I3,I3,I3)", {NOB, NSCART, K, K1, ND});
-  WRITE(6, "(' ','Threshold parameters')");
-  WRITE(6, "(' ',10F7.4)", {common::out_range(R, 1, K1)});
-  WRITE(6, "(' ','SEEDS IX IY IZ ',3I10)", {IX, IY, IZ});
-  WRITE(6, "(' ','nscart+1, nscart+nob = ',2I10)", {NSCART + 1, NTOT});
-  WRITE(6, "(' ','Error var nob,true,esti ',I10,2D12.4)", {NOB, SIGMA2, sume2 / NOB});
+  common::OPEN(PRINT_UNIT, printname);
+  WRITE(PRINT_UNIT, "(' ','NOB,NSCART,k,k1,nd ',I6,I6,I3,I3,I3)", {NOB, NSCART, K, K1, ND});
+  WRITE(PRINT_UNIT, "(' ','Threshold parameters')");
+  WRITE(PRINT_UNIT, "(' ',10F7.4)", {common::out_range(R, 1, K1)});
+  WRITE(PRINT_UNIT, "(' ','SEEDS IX IY IZ ',3I10)", {IX, IY, IZ});
+  WRITE(PRINT_UNIT, "(' ','nscart+1, nscart+nob = ',2I10)", {NSCART + 1, NTOT});
+  WRITE(PRINT_UNIT, "(' ','Error var nob,true,esti ',I10,2D12.4)", {NOB, SIGMA2, sume2 / NOB});
 
   // 6. The model.
-  WRITE(6, "(' ','Setarma model ')");
+  WRITE(PRINT_UNIT, "(' ','Setarma model ')");
   for (int j = 1; j <= K; ++j) {
-    WRITE(6, "(' ','Regime,constant ',I6,D16.5)", {j, C(j)});
-    WRITE(6, "(' ','AR PARAMETERS, BOX-JENKINS NOTATION: NP ',I5)", {NP(j)});
-    WRITE(6, "(' ',10F7.4)", {common::column(PHI, j, 1, NP(j))});
-    WRITE(6, "(' ','MA PARAMETERS, BOX-JENKINS NOTATION: NQ ',I5)", {NQ(j)});
-    WRITE(6, "(' ',10F7.4)", {common::column(THETA, j, 1, NQ(j))});
+    WRITE(PRINT_UNIT, "(' ','Regime,constant ',I6,D16.5)", {j, C(j)});
+    WRITE(PRINT_UNIT, "(' ','AR PARAMETERS, BOX-JENKINS NOTATION: NP ',I5)", {NP(j)});
+    WRITE(PRINT_UNIT, "(' ',10F7.4)", {common::column(PHI, j, 1, NP(j))});
+    WRITE(PRINT_UNIT, "(' ','MA PARAMETERS, BOX-JENKINS NOTATION: NQ ',I5)", {NQ(j)});
+    WRITE(PRINT_UNIT, "(' ',10F7.4)", {common::column(THETA, j, 1, NQ(j))});
   }
-  WRITE(6, "(' ','FILES: DATA OUTPUT, FORMAT, PRINT')");
-  WRITE(6, "(A72)", {dataname});
-  WRITE(6, "(A72)", {datafmt});
-  WRITE(6, "(A72)", {printname});
-  common::CLOSE(6);
+  WRITE(PRINT_UNIT, "(' ','FILES: DATA OUTPUT, FORMAT, PRINT')");
+  WRITE(PRINT_UNIT, "(A72)", {dataname});
+  WRITE(PRINT_UNIT, "(A72)", {datafmt});
+  WRITE(PRINT_UNIT, "(A72)", {printname});
+  common::CLOSE(PRINT_UNIT);
 
   // 7. Simulation; the start-up values are the innovations.
   int M = ND;
@@ -161,10 +166,10 @@ void ONDRAFEL() {
   common::PAUSE();
 
   // 9. The series file, every record written with the run-time format.
-  common::OPEN(10, dataname);
+  common::OPEN(SERIES_UNIT, dataname);
   common::WRITE_FREE(common::CONSOLE, {"nscar1, ntot ", NSCART + 1, NTOT});
-  for (int t = NSCART + 1; t <= NTOT; ++t) WRITE(10, fmt, {X(t)});
-  common::CLOSE(10);
+  for (int t = NSCART + 1; t <= NTOT; ++t) WRITE(SERIES_UNIT, fmt, {X(t)});
+  common::CLOSE(SERIES_UNIT);
   common::STOP();
 }
 

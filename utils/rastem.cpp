@@ -11,6 +11,10 @@
 namespace {
 
 constexpr int MAXREPL = 1000;  // capacity of V
+// Channels.
+constexpr int CONTROL_UNIT = 5;
+constexpr int DATA_UNIT = 10;
+constexpr int OUTPUT_UNIT = 15;
 
 void RASTEM() {
   using common::WRITE;
@@ -18,37 +22,37 @@ void RASTEM() {
   float c = 0.0f;
   common::FVec V(MAXREPL, 0.0f);
 
-  common::OPEN(5, "rastem.txt");
-  common::READ(5, {nrepl, c}, "nrepl, c");
+  common::OPEN(CONTROL_UNIT, "rastem.txt");
+  common::READ(CONTROL_UNIT, {nrepl, c}, "nrepl, c");
   // nrepl = 0 leaves no value to count (the percentage would be 0/0), and
   // beyond 1000 the values would not fit in V: both rejected here.
-  common::check_range(5, "1", "nrepl", nrepl, 1, MAXREPL);
+  common::check_range(CONTROL_UNIT, "1", "nrepl", nrepl, 1, MAXREPL);
   common::RunFiles files;
-  files.input(5, "control file", "rastem.txt");
-  const std::string datafile = common::READ_FIELD(5, 70);
-  files.input(10, "data file", datafile, common::read_at(5));
-  const std::string fmttext = common::READ_FIELD(5, 70);
+  files.input(CONTROL_UNIT, "control file", "rastem.txt");
+  const std::string datafile = common::READ_FIELD(CONTROL_UNIT, 70);
+  files.input(DATA_UNIT, "data file", datafile, common::read_at(CONTROL_UNIT));
+  const std::string fmttext = common::READ_FIELD(CONTROL_UNIT, 70);
   const common::Format fmt(fmttext);
-  common::check_format(5, "data format", fmt, common::FormatUse::ReadReal);
-  const std::string outfile = common::READ_FIELD(5, 70);
-  files.output(15, "output file", outfile, common::read_at(5));
-  common::CLOSE(5);
+  common::check_format(CONTROL_UNIT, "data format", fmt, common::FormatUse::ReadReal);
+  const std::string outfile = common::READ_FIELD(CONTROL_UNIT, 70);
+  files.output(OUTPUT_UNIT, "output file", outfile, common::read_at(CONTROL_UNIT));
+  common::CLOSE(CONTROL_UNIT);
   files.check();
 
-  common::OPEN(10, datafile);
-  for (int b = 1; b <= nrepl; ++b) V(b) = common::READ_FMT_REAL(10, fmt);
-  common::CLOSE(10);
+  common::OPEN(DATA_UNIT, datafile);
+  for (int b = 1; b <= nrepl; ++b) V(b) = common::READ_FMT_REAL(DATA_UNIT, fmt);
+  common::CLOSE(DATA_UNIT);
 
   int NREJ = 0;
   for (int b = 1; b <= nrepl; ++b)
     if (V(b) > c) ++NREJ;
   const float perc = static_cast<float>(NREJ) * 100.0f / static_cast<float>(nrepl);
 
-  common::OPEN(15, outfile);
-  WRITE(15, "(' ','Programma rastem, perc. rifiuto H0')");
-  WRITE(15, "(' ','nrepl,c ',I10,F12.4)", {nrepl, c});
-  WRITE(15, "(' ','rifiuta H0 ',I5,'  volte, perc. = ',F10.4,' %')", {NREJ, perc});
-  WRITE(15, "(' ','//')");
+  common::OPEN(OUTPUT_UNIT, outfile);
+  WRITE(OUTPUT_UNIT, "(' ','Programma rastem, perc. rifiuto H0')");
+  WRITE(OUTPUT_UNIT, "(' ','nrepl,c ',I10,F12.4)", {nrepl, c});
+  WRITE(OUTPUT_UNIT, "(' ','rifiuta H0 ',I5,'  volte, perc. = ',F10.4,' %')", {NREJ, perc});
+  WRITE(OUTPUT_UNIT, "(' ','//')");
   common::STOP();  // closes channel 15
 }
 

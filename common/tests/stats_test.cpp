@@ -50,7 +50,8 @@ TEST(Zcor, AutocorrelationsWithLagZeroAtIndexOne) {
   const Case cases[] = {
       // Worked example, exact by hand: C0 = 5, C1 = 1.25.
       {"(1,2,3,4), M=1", {1, 2, 3, 4}, 1, 2.5, std::sqrt(1.25), {1.25, 0.3125}, {1, 0.25}, 1e-15},
-      // Reference: python3 with fractions (exact C_k), rounded to double.
+      // Reference: python3 with fractions (exact C_k), rounded to double:
+      // reference/stats.py.
       {"ten quarters, M=3", {0.75, -0.25, 1, 0.25, -1.25, 2.25, 0.5, -1.5, 1.25, 0.75}, 3, 0.375,
        1.0738365797457265, {1.153125, -0.4859375, -0.525, 0.6859375},
        {1.0, -0.42140921409214094, -0.45528455284552843, 0.5948509485094851}, 1e-14},

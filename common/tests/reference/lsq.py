@@ -4,25 +4,10 @@ exact rational Gauss-Jordan elimination, rounded to double at the end; the
 MACHCON table with each literal and product rounded to IEEE single
 (struct.pack('f')) and the square root rounded to single. Prints each value
 beside the test's constant; exit status 1 when one differs."""
-from fractions import Fraction as F
 import math
 import struct
-import sys
 
-
-def inverse(a):
-    n = len(a)
-    m = [[F(v) for v in row] + [F(int(i == j)) for j in range(n)] for i, row in enumerate(a)]
-    for col in range(n):
-        p = next(r for r in range(col, n) if m[r][col] != 0)
-        m[col], m[p] = m[p], m[col]
-        piv = m[col][col]
-        m[col] = [v / piv for v in m[col]]
-        for r in range(n):
-            if r != col and m[r][col] != 0:
-                f = m[r][col]
-                m[r] = [v - f * w for v, w in zip(m[r], m[col])]
-    return [row[n:] for row in m]
+import refmath
 
 
 def single(x):
@@ -30,7 +15,7 @@ def single(x):
 
 
 values = []
-inv = inverse([[4, -2, 1, 3], [3, 6, -4, 2], [2, 1, 8, -5], [1, -3, 2, 7]])
+inv = refmath.inverse([[4, -2, 1, 3], [3, 6, -4, 2], [2, 1, 8, -5], [1, -3, 2, 7]])
 want = [[0.25151148730350664, 0.02781136638452237, 0.009673518742442563, -0.10882708585247884],
         [-0.1608222490931076, 0.14087061668681983, 0.07073760580411124, 0.07920193470374849],
         [-0.09189842805320435, 0.009068923821039904, 0.11185006045949214, 0.11668681983071343],
@@ -51,9 +36,4 @@ want = {1: 8.429999909258048e-37, 2: 9.186092992488201e-19, 3: 1.499999962106812
 for i in range(1, 7):
     values.append((f"MACHCON({i})", machcon[i], want[i]))
 
-bad = 0
-for name, got, want in values:
-    ok = got == want
-    bad += not ok
-    print(f"{name:14} {got!r:24} test {want!r}{'' if ok else '  DIFFERS'}")
-sys.exit(1 if bad else 0)
+refmath.report(values)

@@ -7,29 +7,15 @@ rows, a lag before the start being 0; F = NU2 S/(See - S), S = Sxe^2/Sxx) and
 the first residuals E and XI. Prints each value beside the test's constant;
 exit status 1 when one differs."""
 from fractions import Fraction as F
-import sys
 
-
-def solve(a, b):
-    """Exact solution of a x = b by Gauss-Jordan elimination."""
-    n = len(a)
-    m = [row[:] + [b[i]] for i, row in enumerate(a)]
-    for col in range(n):
-        p = next(r for r in range(col, n) if m[r][col] != 0)
-        m[col], m[p] = m[p], m[col]
-        m[col] = [v / m[col][col] for v in m[col]]
-        for r in range(n):
-            if r != col:
-                f = m[r][col]
-                m[r] = [v - f * w for v, w in zip(m[r], m[col])]
-    return [row[n] for row in m]
+import refmath
 
 
 def residuals(X, y):
     k = len(X[0])
     xtx = [[sum(r[i] * r[j] for r in X) for j in range(k)] for i in range(k)]
     xty = [sum(r[i] * v for r, v in zip(X, y)) for i in range(k)]
-    b = solve(xtx, xty)
+    b = refmath.solve(xtx, xty)
     return [v - sum(bi * xi for bi, xi in zip(b, r)) for r, v in zip(X, y)]
 
 
@@ -55,9 +41,4 @@ for t, want in enumerate([-0.20497361603186542, -0.15886644836438824, 1.78005933
 for t, want in enumerate([-0.82330158677283, -0.6723662835842906, 4.069982343426075]):
     values.append((f"XI({t + 1})", float(xi[t]), want))
 
-bad = 0
-for name, got, want in values:
-    ok = got == want
-    bad += not ok
-    print(f"{name:16} {got!r:24} test {want!r}{'' if ok else '  DIFFERS'}")
-sys.exit(1 if bad else 0)
+refmath.report(values)

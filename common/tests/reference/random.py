@@ -12,10 +12,11 @@ its everywhere-convergent series Phi(x) = 1/2 + phi(x) sum x^(2n+1)/(2n+1)!!
 in 80-digit decimals, inverted by bisection at the exact binary value of
 each P. Prints each value beside the test's constant; exit status 1 when
 one differs."""
-from decimal import Decimal as D, getcontext
+from decimal import Decimal as D
 from fractions import Fraction
 import math
-import sys
+
+import refmath
 
 M1, M2 = 2147483563, 2147483399
 
@@ -39,48 +40,9 @@ def randlcg(s):
     return s, float(Fraction(s, 2147483647))
 
 
-getcontext().prec = 80
-
-
-def phi_cdf(x):
-    x = D(x)
-    term, total, n = x, x, 0
-    while True:
-        n += 1
-        term = term * x * x / (2 * n + 1)
-        if abs(term) <= D(10) ** -78 * abs(total):
-            break
-        total += term
-    return D(1) / 2 + (-(x * x) / 2).exp() / SQRT_2PI * total
-
-
-def machin_pi():
-    """pi to the working precision (Machin's formula)."""
-    def arctan_inv(k):
-        x, total, n, sign = D(1) / k, D(0), 1, 1
-        power = x
-        while power > D(10) ** -85:
-            total += sign * power / n
-            power /= k * k
-            n += 2
-            sign = -sign
-        return total
-    return 16 * arctan_inv(5) - 4 * arctan_inv(239)
-
-
-SQRT_2PI = (2 * machin_pi()).sqrt()
-
-
 def quantile(p):
-    p = D(p)  # the exact binary value of the double P
-    lo, hi = D(-10), D(10)
-    while hi - lo > D(10) ** -30:
-        mid = (lo + hi) / 2
-        if phi_cdf(mid) < p:
-            lo = mid
-        else:
-            hi = mid
-    return float((lo + hi) / 2)
+    """The normal p-quantile at the exact binary value of the double p."""
+    return float(refmath.bisect(refmath.normal_cdf, D(p), -10, 10))
 
 
 values = []
@@ -136,9 +98,4 @@ for p, z in [(0.8, 0.84162123357291441), (0.3, -0.52440051270804078), (0.975, 1.
              (0.95, 1.6448536269514722), (0.025, -1.9599639845400543), (1e-12, -7.0344838253011321)]:
     values.append((f"normal quantile({p})", quantile(p), z))
 
-bad = 0
-for name, got, want in values:
-    ok = got == want
-    bad += not ok
-    print(f"{name:28} {got!r} test {want!r}{'' if ok else '  DIFFERS'}")
-sys.exit(1 if bad else 0)
+refmath.report(values)

@@ -5,7 +5,8 @@ rounded to double once at the end. Prints each value beside the test's
 constant; exit status 1 when one differs."""
 from fractions import Fraction as F
 import math
-import sys
+
+import refmath
 
 y = [F(v) for v in ("0.75", "-0.25", "1", "0.25", "-1.25", "2.25", "0.5", "-1.5", "1.25", "0.75")]
 n, m = len(y), 3
@@ -18,9 +19,4 @@ values += [(f"gam({k + 1})", float(c[k] / n), want)
 values += [(f"rho({k + 1})", float(c[k] / c[0]), want)
            for k, want in enumerate([1.0, -0.42140921409214094, -0.45528455284552843, 0.5948509485094851])]
 
-bad = 0
-for name, got, want in values:
-    ok = got == want
-    bad += not ok
-    print(f"{name:8} {got!r:24} test {want!r}{'' if ok else '  DIFFERS'}")
-sys.exit(1 if bad else 0)
+refmath.report(values)

@@ -16,6 +16,8 @@
 //   F quantiles: F(2,n) and F(n,2) in closed form, F(even, even) from the
 //     exact binomial sums, F(1,n) as the square of a t quantile from the
 //     finite series of Abramowitz and Stegun 26.7.3.
+// The script is reference/distributions.py; it prints each value beside
+// the constant here.
 #include <gtest/gtest.h>
 
 #include <cmath>

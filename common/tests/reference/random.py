@@ -19,14 +19,7 @@ import math
 import refmath
 
 M1, M2 = 2147483563, 2147483399
-
-
-def randcomb2(s1, s2):
-    s1, s2 = 40014 * s1 % M1, 40692 * s2 % M2
-    z = s1 - s2
-    if z < 1:
-        z += 2147483562
-    return s1, s2, z / 2147483520.0
+randcomb2 = refmath.randcomb2
 
 
 def randcomb3(ix, iy, iz):
@@ -38,11 +31,6 @@ def randcomb3(ix, iy, iz):
 def randlcg(s):
     s = 16807 * s % 2147483647
     return s, float(Fraction(s, 2147483647))
-
-
-def quantile(p):
-    """The normal p-quantile at the exact binary value of the double p."""
-    return float(refmath.bisect(refmath.normal_cdf, D(p), -10, 10))
 
 
 values = []
@@ -96,6 +84,6 @@ for start, nxt, u in lcg:
 
 for p, z in [(0.8, 0.84162123357291441), (0.3, -0.52440051270804078), (0.975, 1.9599639845400538),
              (0.95, 1.6448536269514722), (0.025, -1.9599639845400543), (1e-12, -7.0344838253011321)]:
-    values.append((f"normal quantile({p})", quantile(p), z))
+    values.append((f"normal quantile({p})", float(refmath.normal_quantile(p)), z))
 
 refmath.report(values)

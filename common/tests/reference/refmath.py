@@ -1,8 +1,9 @@
-"""Shared pieces of the reference scripts of this folder (standard library
-only): high-precision decimal functions (pi, log-gamma, the regularised
-incomplete gamma function, the normal distribution function), bisection,
-exact Gauss-Jordan solution in fractions, and the report that prints each
-value beside the test's constant."""
+"""Shared pieces of the reference scripts (standard library only):
+high-precision decimal functions (pi, log-gamma, the regularised incomplete
+gamma function, the normal distribution function and quantile), bisection,
+L'Ecuyer's generator in exact integer arithmetic, exact Gauss-Jordan
+solution in fractions, and the report that prints each value beside the
+test's constant."""
 from decimal import Decimal as D, getcontext
 from fractions import Fraction
 import sys
@@ -101,6 +102,22 @@ def chisq_quantile(p, nu):
     """The p-quantile of chi-square with nu degrees of freedom."""
     nu = D(nu)
     return bisect(lambda x: gamma_p(nu / 2, x / 2), D(p), 0, 200)
+
+
+def normal_quantile(p):
+    """The normal p-quantile at the exact binary value of the double p."""
+    return bisect(normal_cdf, D(p), -10, 10)
+
+
+def randcomb2(s1, s2):
+    """One step of L'Ecuyer's combined generator in exact integer arithmetic
+    (the congruences taken directly as (a * s) mod m): the new states and
+    U = Z / 2147483520, one correctly rounded division."""
+    s1, s2 = 40014 * s1 % 2147483563, 40692 * s2 % 2147483399
+    z = s1 - s2
+    if z < 1:
+        z += 2147483562
+    return s1, s2, z / 2147483520.0
 
 
 def solve(a, b):

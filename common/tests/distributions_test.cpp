@@ -360,7 +360,7 @@ TEST(FQuant, EndPointsAndFaults) {
 // AS 66, AS 239, AS 91, ACM 291 and AS 109/R83 with the constants stated in
 // the headers (single-precision ones rounded through struct.pack('f')),
 // evaluated in IEEE double with the same order of operations; compared
-// exactly.
+// exactly. The script is reference/distributions_last_digit.py.
 TEST(LastDigit, SinglePrecisionConstantsAndOrderOfOperations) {
   int f = -1;
   struct Case { const char* what; double got, expected; };

@@ -6,6 +6,7 @@ solution in fractions, and the report that prints each value beside the
 test's constant."""
 from decimal import Decimal as D, getcontext
 from fractions import Fraction
+import math
 import sys
 
 getcontext().prec = 80
@@ -30,16 +31,11 @@ SQRT_2PI = (2 * PI).sqrt()
 
 
 def bernoulli(n):
-    """B_0..B_n as fractions (B_1 = -1/2)."""
-    b = [Fraction(0)] * (n + 1)
-    for m in range(n + 1):
-        a = [Fraction(0)] * (m + 1)
-        for j in range(m + 1):
-            a[j] = Fraction(1, j + 1)
-            for k in range(j, 0, -1):
-                a[k - 1] = k * (a[k - 1] - a[k])
-        b[m] = a[0]
-    b[1] = -b[1]
+    """B_0..B_n as fractions (B_1 = -1/2), from
+    sum over k = 0..m of C(m+1, k) B_k = 0."""
+    b = [Fraction(1)]
+    for m in range(1, n + 1):
+        b.append(-sum(math.comb(m + 1, k) * b[k] for k in range(m)) / (m + 1))
     return b
 
 

@@ -114,7 +114,7 @@ struct SortCase {
 };
 
 TEST(Sortrank, AscendingWithRanksAndLowestIndexFirstOnTies) {
-  // Expected outputs by hand from the selection rule.
+  // Expected outputs worked by hand: ascending, equal values in index order.
   const SortCase cases[] = {
       {"worked example", {3, 1, 3, 2}, {1, 2, 3, 3}, {2, 4, 1, 3}, {3, 1, 4, 2}},
       {"one value", {-4.5}, {-4.5}, {1}, {1}},

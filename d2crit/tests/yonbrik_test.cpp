@@ -249,7 +249,8 @@ TEST(Yonbrik, MultiplyingNobByTenDividesTheScale) {
     return records(testsupport::read_file(dir + "/out.txt"));
   };
   const std::vector<std::string> a = run(10), b = run(100);
-  // NOB = 10: Percentile 0.533694, XNU 1.7289 (exact-rational computation).
+  // NOB = 10: Percentile 0.533694, XNU 1.7289 (exact-rational computation,
+  // reference/yonbrik.py).
   EXPECT_EQ(line_starting(a, " Percentile "), " Percentile      .533694");
   EXPECT_EQ(line_starting(b, " Percentile "), " Percentile      .053369");
   EXPECT_EQ(after(a, " AHAT,BHAT,XNU,HHNI2,GGGG,ALPHA,PPOINT ").substr(21, 30),

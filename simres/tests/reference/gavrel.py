@@ -7,7 +7,12 @@ N (N + 2) rho1^2/(N - 1), the residual sums of squares, NAIC and the
 variances. Each value is shown in the printout's format beside the field the
 test expects; exit status 1 when one differs."""
 import math
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "common", "tests", "reference"))
+import refmath  # noqa: E402
 
 
 def stats(y):
@@ -62,9 +67,4 @@ values = [
 quoted = ["1.41667", "0.701389", "0.837490", "-0.575908", "-2.08333", "26.5347", "5.15119", "-0.396275", "1.507525"]
 got = (mz, vz, sz, rz, mr, vr, sr, rr, q1)
 values.append(("quoted values", [f"{v:.{len(q.split('.')[1])}f}" for v, q in zip(got, quoted)], quoted))
-bad = 0
-for name, got, want in values:
-    ok = got == want
-    bad += not ok
-    print(f"{name:18} {got!r} test {want!r}{'' if ok else '  DIFFERS'}")
-sys.exit(1 if bad else 0)
+refmath.report(values)

@@ -9,7 +9,12 @@ shown with 15 decimals, right-justified in 24 columns."""
 from decimal import Decimal, Context
 from fractions import Fraction
 import struct
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "common", "tests", "reference"))
+import refmath  # noqa: E402
 
 R = [-0.01, 0.033, 0.026, 0.034, 0.114, 0.104, 0.01, -0.129, 0.07, 0.032,
      0.097, -0.124, -0.114, -0.074, 0.158, -0.102, -0.014, -0.194, -0.007, 0.018]
@@ -27,9 +32,4 @@ free = str(Context(prec=16).plus(Decimal(q_double)).quantize(Decimal(10) ** -15)
 values = [("Q, double", repr(q_double), "20.100984404788406"),
           ("Q, exact rationals", f"{float(q_exact):.15g}", "20.1009844047884"),
           ("Q, free form", f"{free:>24}", "      20.100984404788410")]
-bad = 0
-for name, got, want in values:
-    ok = got == want
-    bad += not ok
-    print(f"{name:20} {got!r:28} test {want!r}{'' if ok else '  DIFFERS'}")
-sys.exit(1 if bad else 0)
+refmath.report(values)

@@ -242,7 +242,7 @@ double SAFEDOT(SafeDotState& state, int N, const Vec& X, const Vec& Y) {
     // A factor of size 2 or more keeps the term whatever its single value
     // (T > 1); deciding it in double first means a value beyond single range
     // is never narrowed (the narrowing would raise the overflow trap). Below
-    // 2 the single value T decides exactly as described.
+    // 2 the single value T decides exactly as lsq.hpp states.
     if (m >= 2.0) {
       sum += x * y;
       continue;

@@ -34,7 +34,7 @@ double RANDCOMB2(SEED2& seed) {
 // RANDCOMB3 is defined inline in the header.
 
 // RANDLCG: Lewis, Goodman and Miller's minimal standard generator
-// (multiplier 16807, modulus 2**31 - 1), described in double-precision
+// (multiplier 16807, modulus 2**31 - 1), defined in double-precision
 // arithmetic: X = remainder of ISEED*16807.0 by 2147483647.0. The product is
 // below 2**46 in magnitude, so it and that remainder are exact integers, and
 // the 64-bit integer product and remainder (truncating, the sign of the

@@ -7,7 +7,7 @@
 // ms..me (ms = NBIT + 1, me = NBIT + NOB - 2*MSPAN), then one regime block per
 // regime (AR segment, MA segment; each a count field of NBIT1 words and one
 // NBIT2-word field per lag). Every uniform is drawn from the UniformSource in
-// the documented order; that order is part of the behaviour.
+// the order each operator below states; that order is part of the behaviour.
 #pragma once
 
 #include <string>

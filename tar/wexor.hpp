@@ -25,7 +25,7 @@
 // otherwise. At a normal end the record and the fitness data record describe
 // IBEST (its fitness is evaluated last).
 //
-// Choices where the rules leave it open:
+// Choices this implementation makes:
 //   - an initial member still infeasible after MAX_CUT_REDRAWS attempts ends
 //     the run with the run-time error report naming the likely cause
 //     (NK < 2, or NOBS < 2*MAXLAG + 2*mspan + 1: no single cut fits);

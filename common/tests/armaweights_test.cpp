@@ -3,7 +3,7 @@
 // an independent exact-rational computation of the construction (python3
 // fractions: the design matrix of shifted psi-weights, exact inverses, exact
 // traces) with the chi-square quantile by bisection of the regularised
-// incomplete gamma function.
+// incomplete gamma function: reference/armaweights.py.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,6 @@
-// CUTCHECK: the worked cases of the cut-mask rules, each status reached, and
-// the last mark kept between calls. Expected statuses by hand from the rules
-// (scan lo = NTRIM+1 .. hi = N-NTRIM).
+// CUTCHECK: worked cut masks, each status reached, and the last mark kept
+// between calls. Expected statuses worked by hand from the contract in
+// cutcheck.hpp (scan lo = NTRIM+1 .. hi = N-NTRIM).
 #include <gtest/gtest.h>
 
 #include <vector>

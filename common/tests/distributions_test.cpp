@@ -16,6 +16,8 @@
 //   F quantiles: F(2,n) and F(n,2) in closed form, F(even, even) from the
 //     exact binomial sums, F(1,n) as the square of a t quantile from the
 //     finite series of Abramowitz and Stegun 26.7.3.
+// The script is reference/distributions.py; it prints each value beside
+// the constant here.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -358,7 +360,7 @@ TEST(FQuant, EndPointsAndFaults) {
 // AS 66, AS 239, AS 91, ACM 291 and AS 109/R83 with the constants stated in
 // the headers (single-precision ones rounded through struct.pack('f')),
 // evaluated in IEEE double with the same order of operations; compared
-// exactly.
+// exactly. The script is reference/distributions_last_digit.py.
 TEST(LastDigit, SinglePrecisionConstantsAndOrderOfOperations) {
   int f = -1;
   struct Case { const char* what; double got, expected; };

@@ -46,7 +46,8 @@ struct InvCase {
 
 TEST(Invcpiv, InvertsAndPicksTheFirstLargestPivot) {
   // Expected inverses: the 2x2 ones by hand (det -2 and -3); the 4x4 one by
-  // exact rational elimination in python3 (fractions), rounded to double.
+  // exact rational elimination in python3 (fractions), rounded to double
+  // (reference/lsq.py).
   // Tolerance: a few units of rounding in a well-conditioned elimination.
   const InvCase cases[] = {
       {"rows (1,2),(3,4): pivot 4 at (2,2)", {{1, 2}, {3, 4}}, {{-2, 1}, {1.5, -0.5}}, 2, 2, 1e-15},
@@ -240,7 +241,7 @@ TEST(LsqfitDeathTest, CallBeyondTheWorkspaceEndsTheRun) {
 TEST(Machcon, SinglePrecisionTable) {
   // Reference: python3, each literal and product rounded to IEEE single with
   // struct.pack('f'), then sqrt rounded to single (exact comparison: the
-  // values are single-precision numbers).
+  // values are single-precision numbers); reference/lsq.py.
   struct Case {
     int i;
     double value;

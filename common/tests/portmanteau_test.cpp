@@ -29,7 +29,8 @@ TEST(Portq, LjungBoxSum) {
       {"M=1, N=10", {1, 0.5}, 1, 10, 10.0 / 3, 1e-14},
       {"M=0 gives 0", {1, 0.9}, 0, 10, 0.0, 0.0},
       // python3 with fractions on the decimal values; the doubles of 0.3 etc.
-      // differ from the decimals by ~1e-17 relative, hence 1e-13.
+      // differ from the decimals by ~1e-17 relative, hence 1e-13
+      // (reference/portmanteau.py).
       {"M=4 of 5 lags, N=50", {1, 0.3, -0.2, 0.1, 0.05}, 4, 50, 7.636672707936088, 1e-13},
       {"M below the lags held", {1, 0.3, -0.2, 0.1, 0.05}, 2, 50,
        50.0 * 52 * (0.09 / 49 + 0.04 / 48), 1e-13},
@@ -57,8 +58,9 @@ Vec keenan_series() {
 
 TEST(Nonlinf, KeenanStatisticOfAnArSeries) {
   // Reference: python3 with fractions, both regressions solved exactly and F
-  // rounded to double at the end. Tolerance 1e-10 relative: the normal
-  // equations of this 3-column design are well conditioned.
+  // rounded to double at the end (reference/portmanteau.py). Tolerance 1e-10
+  // relative: the normal equations of this 3-column design are well
+  // conditioned.
   const Vec y = keenan_series();
   common::NonlinfWork work(100, 4);
   Vec e(100, -1.0), xi(100, -1.0);

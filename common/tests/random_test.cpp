@@ -8,7 +8,8 @@
 // 0.147194903269851 and 0.0338187736304738, 0.777541887559667,
 // 0.0527352461390904. Normal quantiles were computed in python3 with 80-digit
 // decimals (Phi from its everywhere-convergent series, inverted by
-// bisection) at the exact binary value of each P.
+// bisection) at the exact binary value of each P. The script is
+// reference/random.py.
 #include <gtest/gtest.h>
 
 #include <cmath>

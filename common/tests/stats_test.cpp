@@ -52,7 +52,8 @@ TEST(Zcor, AutocorrelationsWithLagZeroAtIndexOne) {
   const Case cases[] = {
       // Worked example, exact by hand: C0 = 5, C1 = 1.25.
       {"(1,2,3,4), M=1", {1, 2, 3, 4}, 1, 2.5, std::sqrt(1.25), {1.25, 0.3125}, {1, 0.25}, 1e-15},
-      // Reference: python3 with fractions (exact C_k), rounded to double.
+      // Reference: python3 with fractions (exact C_k), rounded to double:
+      // reference/stats.py.
       {"ten quarters, M=3", {0.75, -0.25, 1, 0.25, -1.25, 2.25, 0.5, -1.5, 1.25, 0.75}, 3, 0.375,
        1.0738365797457265, {1.153125, -0.4859375, -0.525, 0.6859375},
        {1.0, -0.42140921409214094, -0.45528455284552843, 0.5948509485094851}, 1e-14},
@@ -115,7 +116,7 @@ struct SortCase {
 };
 
 TEST(Sortrank, AscendingWithRanksAndLowestIndexFirstOnTies) {
-  // Expected outputs by hand from the selection rule.
+  // Expected outputs worked by hand: ascending, equal values in index order.
   const SortCase cases[] = {
       {"worked example", {3, 1, 3, 2}, {1, 2, 3, 3}, {2, 4, 1, 3}, {3, 1, 4, 2}},
       {"one value", {-4.5}, {-4.5}, {1}, {1}},

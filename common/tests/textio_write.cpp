@@ -2,7 +2,7 @@
 // Expected texts are the worked examples of the format notation, or hand
 // arithmetic on the decimal expansion of the value (the expansions quoted in
 // comments were taken with python3's decimal module from the exact binary
-// value).
+// value: reference/textio_write.py).
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -191,7 +191,8 @@ TEST(Yonbrik, Arma11Example) {
   EXPECT_EQ(after(out, " Pweio "), "    -1.0000     .2000     .0600     .0180     .0054     .0016     .0005");
   EXPECT_EQ(after(out, " Pweio ", 2), "      .0001     .0000     .0000");
   EXPECT_EQ(after(out, " MA param n.     1", 4), "    -1.0000     .0000     .0000     .0000     .0000     .0000     .0000");
-  // Exact-rational computation of the construction (python3 fractions):
+  // Exact-rational computation of the construction (python3 fractions,
+  // reference/yonbrik.py):
   // TR1 = 0.0174501, TR2 = 0.000160682, TR3 = 1.54905E-6, AHAT = 0.00964043,
   // BHAT = 0.000782584, XNU = 1.72892; chi-square 95% quantile with 1.72892
   // df = 5.454816 (bisection of the regularised incomplete gamma);
@@ -248,7 +249,8 @@ TEST(Yonbrik, MultiplyingNobByTenDividesTheScale) {
     return records(testsupport::read_file(dir + "/out.txt"));
   };
   const std::vector<std::string> a = run(10), b = run(100);
-  // NOB = 10: Percentile 0.533694, XNU 1.7289 (exact-rational computation).
+  // NOB = 10: Percentile 0.533694, XNU 1.7289 (exact-rational computation,
+  // reference/yonbrik.py).
   EXPECT_EQ(line_starting(a, " Percentile "), " Percentile      .533694");
   EXPECT_EQ(line_starting(b, " Percentile "), " Percentile      .053369");
   EXPECT_EQ(after(a, " AHAT,BHAT,XNU,HHNI2,GGGG,ALPHA,PPOINT ").substr(21, 30),

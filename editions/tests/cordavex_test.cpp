@@ -30,8 +30,8 @@ TEST(CordavexModel, ConstantsAreTheSinglePrecisionValuesWidened) {
 
 // One replication's series y(1..NOB+500) of the built-in model, simulated
 // here on the stream `s`: u from RANDCOMB2, the normal quantile, a rejected
-// u drawn again; the branches with float constants, each term in the stated
-// order.
+// u drawn again; the branches with float constants, each term in the order
+// cordavex_study.hpp gives.
 std::vector<double> simulate_here(common::SEED2& s, int NOB, int NM) {
   const int ntot = NOB + 500;
   std::vector<double> e(ntot + 1), y(ntot + 1);

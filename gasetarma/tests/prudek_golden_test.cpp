@@ -1,9 +1,9 @@
 // PRUDEK with the real TARMAFIT on fixed simulated series and seeds: every
-// output of the call, bit for bit. The expected values below pin today's
-// behaviour: they were recorded from this code itself (the unchanged genetic
-// algorithm, before any work on its speed), not computed independently. They
-// guard the order and number of the uniform draws and every result against
-// changes made for speed; a difference here means the behaviour changed.
+// output of the call, bit for bit. The expected values are golden values
+// recorded from this code, not computed independently: they pin the order
+// and number of the uniform draws and every result, so that a change made
+// for speed cannot alter the behaviour unnoticed; a difference here means
+// the behaviour changed.
 //
 // Each case is run twice, with the uniforms from seed3_uniforms and from a
 // plain function calling RANDCOMB3 (the two ways the programs bind the

@@ -140,8 +140,9 @@ TEST(StudySimulation, InnovationsStreamBurnInAndRegimes) {
   const double obsvar = simulate_series(*c, s2, e, x, y);
   // With all coefficients 0 the series is the innovations themselves after
   // the burn-in: y(t) = e(t + 500). Reference values: the generator's
-  // integer recursion and the exact normal quantile (mpmath, 40 digits) of
-  // its uniforms; AS 241 is good to about 1e-16, the tolerance allows 1e-13.
+  // integer recursion and the exact normal quantile of its uniforms
+  // (80-digit decimals, reference/study.py); AS 241 is good to about 1e-16,
+  // the tolerance allows 1e-13.
   const double e_ref[3] = {0.95798021287403736123, 0.69406825726277477546, -1.0485401663624448689};
   const double y_ref[3] = {-0.5598625584459764321, 0.22044035665115142805, -0.55157029701766943282};
   for (int t = 1; t <= 3; ++t) {
@@ -176,8 +177,8 @@ TEST(StudySimulation, InnovationsStreamBurnInAndRegimes) {
 TEST(StudyCriteria, RefitCriteriaOfOneAndTwoRegimes) {
   auto r = std::make_unique<ReplicationStats>();
   // Two regimes: k = 3 (1 AR, 1 MA) with n = 120, S = 110 and k = 4 (2 AR,
-  // 1 MA) with n = 80, S = 90. Reference values by mpmath at 30 digits;
-  // tolerance a few ulps of the sums.
+  // 1 MA) with n = 80, S = 90. Reference values in 80-digit decimals
+  // (reference/study.py); tolerance a few ulps of the sums.
   r->K = 2;
   r->nxxp(1) = 1; r->nxxq(1) = 1; r->NJ(1) = 120; r->S2(1) = 110.0;
   r->nxxp(2) = 2; r->nxxq(2) = 1; r->NJ(2) = 80; r->S2(2) = 90.0;
@@ -216,7 +217,7 @@ TEST(StudyResidualTests, D2TestAndPortmanteauEdges) {
     int K;
     bool lags1, lags2;  // regime 1 as the true ARMA(1,1); regime 2 as the true AR(1)
     double coef1;       // AR lag-1 coefficient of regime 1 when it has lags
-    double d2_1;        // expected D2(1), exact arithmetic (fractions)
+    double d2_1;        // expected D2(1), exact arithmetic (fractions, reference/study.py)
   } cases[] = {
       // One-regime refit: regime 2 has no estimate; it counts as not
       // rejected and nothing is read from it (NJ(2) = 0, D2(2) = 99 before).

@@ -38,7 +38,8 @@ testsupport::RunResult run_small(const std::string& name, const std::string& con
 // t = 4, 5: regime 1, RES = 1, 3; t = 6: regime 2, RES = -9.5. So NJ = (3, 2),
 // SSR = (14, 171.25), NAIC = (3 ln(14/3) + 2 + 2 ln(85.625) + 2)/5 = 3.5042579.
 // Means, variances and lag-1 autocorrelations of Z and RES, and Q(1) =
-// 6*8*rho1^2/5, by python3 in double precision (values in the lines below).
+// 6*8*rho1^2/5, by python3 in double precision (values in the lines below;
+// reference/gavrel.py).
 TEST(Gavrel, PrintoutOfAHandWorkedCase) {
   std::string dir;
   const auto r = run_small("gavrel-small", read_file(kData + "/gavrel_small.txt"), dir);

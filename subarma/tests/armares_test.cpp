@@ -1,7 +1,7 @@
 // The residual routine: BINCOEF, POLMUL, WSPLIT, DMACHCON; ARMARES without
 // back-forecasting on hand-worked cases; RESIDFN with back-forecasting
-// against a plain re-implementation written here from the description (own
-// arrays for the pass series, no work-vector partition); the guards.
+// against an independent model of the back-forecasting passes written here
+// (own arrays for the pass series, no work-vector partition); the guards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,7 +179,7 @@ TEST(Armares, DifferencingEntersTheArOperator) {
   for (int t = 3; t <= N; ++t) EXPECT_NEAR(r[t - 1], x[t - 1] - 1.4 * x[t - 2] + 0.4 * x[t - 3], 1e-14);
 }
 
-// The back-forecasting residuals, written from the description with plain
+// An independent model of the back-forecasting residuals, with plain
 // vectors: AR and MA are the expanded operators (lags 1..span), c the
 // constant, mean the series mean.
 int reference_backcast(const std::vector<double>& AR, const std::vector<double>& MA, int iar, double mean, double c,

@@ -35,7 +35,8 @@ TEST(Scalnrm, ScaledNorm) {
   EXPECT_DOUBLE_EQ(subarma::SCALNRM(3, e), 3.0);
   // A rescaling after a sum: ssq = 1 + (3.6/6.7)**2, then ssq * (6.7/8)**2 + 1
   // with the square formed first. The value is python3's double evaluation
-  // of that definition; (ssq * ratio) * ratio would end one unit higher.
+  // of that definition (reference/auxiliary.py); (ssq * ratio) * ratio would
+  // end one unit higher.
   const double f[] = {6.7, 3.6, 8.0};
   EXPECT_EQ(subarma::SCALNRM(3, f), 11.038568747804218);
 }

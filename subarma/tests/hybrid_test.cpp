@@ -125,7 +125,7 @@ TEST(Hybrid, OrderOfDraws) {
 }
 
 TEST(Hybrid, AnnealingReplayedStepByStep) {
-  // The annealing written out here from its description on a copy of the
+  // An independent model of the annealing, run on a copy of the
   // stream, with the real objective: downhill moves (no uniform drawn),
   // uphill moves accepted or rejected by one uniform against exp(-d/T), a
   // rejected candidate replaced by the current point, T times rho per stage.

@@ -222,7 +222,7 @@ TEST(Marqfit, ParametersWithoutEffectConvergeWithoutNaN) {
   for (int i = 1; i <= 2; ++i) EXPECT_TRUE(std::isfinite(g.w.D(i)));
 }
 
-// Marquardt's method written out here from its description, with plain
+// An independent model of MARQFIT's Marquardt method, with plain
 // vectors (0-based) and its own Gauss-Jordan solution: forward-difference
 // columns, J'J scaled to unit diagonal, LAMBDA from 0.1f divided by 10 per
 // iteration, the angle test at 30 degrees, five halvings or 36 raises per

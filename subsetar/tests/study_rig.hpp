@@ -1,5 +1,5 @@
 // An independent model of the subset SETAR studies for the program tests:
-// the control file written from a description, the innovations, the
+// the control file built from the study's settings, the innovations, the
 // simulation, the series statistics, the subset SETAR fit (normal equations
 // solved by Gauss-Jordan elimination with partial pivoting, written here),
 // the portmanteau statistics and the mean-se pairs, all from their

@@ -72,7 +72,8 @@ TEST(Marquent, ResidualsFollowTheSearchAtTheThreshold) {
       for (int i = c.NOB / 4; i <= 3 * c.NOB / 4; ++i) member = member || w.series.S(i) == thr;
       EXPECT_TRUE(member);
       // At the t whose x(t-1) equals the threshold, the residual is that of
-      // the regime-1 coefficients (by hand from the record), not regime 2's.
+      // the regime-1 coefficients (worked by hand from the model record), not
+      // regime 2's.
       for (int t = c.NM + 1; t <= c.NOB; ++t) {
         if (w.series.x(t - 1) != thr) continue;
         auto fit = [&](int k) {

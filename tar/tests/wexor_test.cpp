@@ -1,7 +1,8 @@
 // WEXOR and GATHRSRCH: one run with a scripted uniform source whose every
 // draw is placed by hand (count and order of the draws, the population after
 // selection, crossover and mutation), the edge cases of the generation loop,
-// the choices where the rules leave it open, and GATHRSRCH's differences.
+// the choices this implementation makes (wexor.hpp), and GATHRSRCH's
+// differences.
 #include <gtest/gtest.h>
 
 #include <algorithm>

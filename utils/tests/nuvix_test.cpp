@@ -100,8 +100,9 @@ TEST(Nuvix, ListingIsRewrittenByEachRun) {
 TEST(Zobel, PrintsQAsOneFreeFormRecordAndStops) {
   // Q = 11024 * sum r(k)^2/(104-k) with r the single-precision constants:
   // 20.100984404788406 by python3 in double precision (20.1009844047884 with
-  // exact rationals). Free form: 16 significant digits, 15 decimals, right-
-  // justified in 24 columns; the console does not show the leading blank.
+  // exact rationals; reference/zobel.py). Free form: 16 significant digits,
+  // 15 decimals, right-justified in 24 columns; the console does not show the
+  // leading blank.
   const std::string dir = scratch_dir("zobel");
   const auto r = run_in(dir, "zobel");
   EXPECT_EQ(r.status, 0) << r.err;

@@ -8,6 +8,12 @@ line) and writes into OUTDIR the printout, the Q-values file and the
 QQ-values file that the program should write for it, under the names of the
 control file, with CR LF line ends.
 
+    python3 subset_setar_study.py
+
+recomputes every fixture of the tests (../data/<program>_*.txt) and compares
+the result with the stored .out, .q and .qq files: exit status 1 on a
+difference.
+
 An independent model of the studies, sharing nothing with the suite's
 code: L'Ecuyer's combined generator seeded with 531919 and 531977, normal
 deviates from Python's statistics.NormalDist (AS 241) with a uniform >= 1
@@ -614,7 +620,28 @@ def study(program, c):
     return out, qrec, qqrec
 
 
+def check_fixtures():
+    """Recomputes the tests' fixtures; 0 when each matches its stored files."""
+    data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+    bad = 0
+    for name in sorted(os.listdir(data)):
+        program = name.split("_")[0]
+        if not name.endswith(".txt") or program not in ("lorvanth", "kestovar"):
+            continue
+        stem = os.path.join(data, name[:-4])
+        c = read_control(stem + ".txt", program == "kestovar")
+        for ext, recs in zip((".out", ".q", ".qq"), study(program, c)):
+            with open(stem + ext, newline="") as f:
+                stored = f.read()
+            same = stored == "".join(r + "\r\n" for r in recs)
+            print("%-28s %s" % (name[:-4] + ext, "reproduced" if same else "DIFFERS"))
+            bad += 0 if same else 1
+    return 1 if bad else 0
+
+
 def main():
+    if len(sys.argv) == 1:
+        sys.exit(check_fixtures())
     program, control, outdir = sys.argv[1], sys.argv[2], sys.argv[3]
     c = read_control(control, program == "kestovar")
     out, qrec, qqrec = study(program, c)

@@ -33,7 +33,7 @@ void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls&
       ++NTHR;
       if (NTHR > C.NK - 1) {
         M.NTHR = NTHR;
-        IEXIT = -1;
+        IEXIT = CHROMDEC_TOO_MANY_THRESHOLDS;
         return;
       }
       M.R(NTHR) = Y(S.IORD(u));
@@ -58,7 +58,7 @@ void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls&
       if (common::in_regime(z, lo, hi)) ++n;
     }
     if (n < C.MSPAN) {
-      IEXIT = -4;
+      IEXIT = CHROMDEC_REGIME_TOO_SMALL;
       return;
     }
     lo = hi;
@@ -99,13 +99,13 @@ void CHROMDEC_blocks(const common::IVec& ICHROM, int N, const DecodeControls& C,
     return true;
   };
   for (int j = 1; j <= K; ++j) {
-    if (!block(j, C.NP, C.NPLAG, -8, M.nxxp, M.LAGAR)) return;
-    if (!block(j, C.NQ, C.NQLAG, -9, M.nxxq, M.LAGMA)) return;
+    if (!block(j, C.NP, C.NPLAG, CHROMDEC_AR_LAG_ZERO, M.nxxp, M.LAGAR)) return;
+    if (!block(j, C.NQ, C.NQLAG, CHROMDEC_MA_LAG_ZERO, M.nxxq, M.LAGMA)) return;
   }
 
   // 6. Admissible.
   M.LCHROM = p;
-  IEXIT = 0;
+  IEXIT = CHROMDEC_OK;
 }
 
 }  // namespace gasetarma

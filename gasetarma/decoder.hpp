@@ -55,6 +55,12 @@ struct DecodedModel {
 //       plus the counts and lags decoded before
 //   -9  an MA lag decodes to 0 (NQLAG <= 0 with a positive MA count): as -8
 // The checks run in this order; the first fault is reported.
+inline constexpr int CHROMDEC_OK = 0;
+inline constexpr int CHROMDEC_NO_DELAY = -7;
+inline constexpr int CHROMDEC_TOO_MANY_THRESHOLDS = -1;
+inline constexpr int CHROMDEC_REGIME_TOO_SMALL = -4;
+inline constexpr int CHROMDEC_AR_LAG_ZERO = -8;
+inline constexpr int CHROMDEC_MA_LAG_ZERO = -9;
 //
 // Regime rule: observation t is in regime j when R(j-1) < Y(t-ND) <= R(j),
 // R(0) = -HUGE (a value equal to a threshold goes to the lower regime).
@@ -73,7 +79,7 @@ void CHROMDEC(const common::IVec& ICHROM, const Series& S, const DecodeControls&
 inline bool CHROMDEC_delay(const common::IVec& ICHROM, const DecodeControls& C, DecodedModel& M, int& IEXIT) {
   M.ND = chromosome_field(ICHROM, 0, C.NBIT());
   if (M.ND <= 0) {
-    IEXIT = -7;
+    IEXIT = CHROMDEC_NO_DELAY;
     return false;
   }
   return true;

@@ -74,7 +74,7 @@ void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeCo
           ++NTHR;
           if (NTHR > C.NK - 1) {
             M.NTHR = NTHR;
-            IEXIT = -1;
+            IEXIT = CHROMDEC_TOO_MANY_THRESHOLDS;
             return;
           }
           const int u = w - C.NBIT() + C.MSPAN;
@@ -96,7 +96,7 @@ void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeCo
   if (tfirst > N) {
     // No observation counted: every regime is empty.
     if (0 < C.MSPAN) {
-      IEXIT = -4;
+      IEXIT = CHROMDEC_REGIME_TOO_SMALL;
       return;
     }
   } else {
@@ -131,7 +131,7 @@ void CHROMDEC_sorted(const common::IVec& ICHROM, const Series& S, const DecodeCo
       }
       const int upto = counted(all, M.R(j));
       if (upto - below < C.MSPAN) {
-        IEXIT = -4;
+        IEXIT = CHROMDEC_REGIME_TOO_SMALL;
         return;
       }
       below = upto;

@@ -126,7 +126,7 @@ int mask_mutation(GaRun& g, int j, double P1) {
   // too small undoes the whole mask mutation.
   int K = 0;
   const int status = g.fit.decode(ICHR, K);
-  if (status == -7 || status == -1 || status == -4) {
+  if (status == CHROMDEC_NO_DELAY || status == CHROMDEC_TOO_MANY_THRESHOLDS || status == CHROMDEC_REGIME_TOO_SMALL) {
     restore_from(member, ICHR, 1, MCHRO);
     K = detail::mask_ones(c, ICHR.data()) + 1;
   }

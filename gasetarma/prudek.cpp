@@ -203,7 +203,7 @@ void PRUDEK(const GaControls& c, double& P2, double& P1, FitnessRef fit, Uniform
       if (r.IGEN > c.MAXIT) break;
       if (!detail::selection(g)) {
         // Total fitness below TINY: the run is abandoned, nothing printed.
-        IEXIT = -1;
+        IEXIT = PRUDEK_ABANDONED;
         out.FBEST = r.scan.FBEST;
         out.LCHROM = fit.LCHROM();
         return;

@@ -8,8 +8,8 @@
 // programs). In and out: P2 and P1, the caller's crossover and mutation
 // probabilities, replaced by P2ALT and P1ALT once a run stagnates and left
 // replaced for the caller. Outputs: IBESTALL, FBEST, SSQTOT, ITLAST, LCHROM;
-// IEXIT is set to -1 when the run is abandoned (total fitness below TINY) and
-// is not written otherwise. The fitness outputs (K, S2, NAIC, COEF, E ...)
+// IEXIT is set to PRUDEK_ABANDONED (-1) when the run is abandoned (total
+// fitness below TINY) and is not written otherwise. The fitness outputs (K, S2, NAIC, COEF, E ...)
 // describe at return the final fit of the last delay's elite, not IBESTALL.
 //
 // Per delay: set-up, NL initial members, MAXIT + 1 evaluation passes with
@@ -67,6 +67,9 @@ struct PrudekOut {
 
 // Bound on the failed attempts in a row at one initial member.
 inline constexpr int MAX_INITIAL_REDRAWS = 10000;
+
+// IEXIT of an abandoned run.
+inline constexpr int PRUDEK_ABANDONED = -1;
 
 // Runs the genetic algorithm. IBESTALL holds at least MCHRO words (1..MCHRO
 // are written). Limits the caller keeps (not tested here): 1 <= NL <= the

@@ -156,7 +156,7 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
 
     // Selection probabilities; a total below TINY abandons the run.
     if (!common::roulette_wheel(w.FIT, nl, w.FCUM)) {
-      IEXIT = -1;
+      IEXIT = WEXOR_ABANDONED;
       out.FBEST = pass.FBEST;
       out.best = pass.IBESTM;
       out.iter2 = iter2;

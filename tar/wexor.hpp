@@ -19,9 +19,9 @@
 // nl roulette draws, then 3 per crossover pair, then for each member in order
 // one draw per gene of MAXLAG+1..NOBS-MAXLAG.
 //
-// Abort: when the total fitness of a generation is below TINY, IEXIT := -1
-// and the search returns at once (no end lines, CRIT not set, the TAR model
-// record describes member nl of that generation). IEXIT is never written
+// Abort: when the total fitness of a generation is below TINY, IEXIT :=
+// WEXOR_ABANDONED (-1) and the search returns at once (no end lines, CRIT
+// not set, the TAR model record describes member nl of that generation). IEXIT is never written
 // otherwise. At a normal end the record and the fitness data record describe
 // IBEST (its fitness is evaluated last).
 //
@@ -51,6 +51,8 @@ namespace tar {
 // (a fraction 1e-5 of the draws) still starts, and low enough that an
 // infeasible one ends within seconds.
 inline constexpr int MAX_CUT_REDRAWS = 1000000;
+// IEXIT of an abandoned search.
+inline constexpr int WEXOR_ABANDONED = -1;
 
 // Gene of WEXOR's seeded member 1.
 inline constexpr int SEED_GENE = 62;

@@ -8,8 +8,9 @@
 // forms one triangle of X'X (with X'Y) carrying several sums side by side,
 // shares the sums of the orders whose row sets coincide, and computes fitted
 // values column by column. Every sum keeps its terms in time order, every
-// fitted value its terms in coefficient order, and the inverse is the same
-// INVCPIV, so the coefficients, residuals and criteria are the same numbers.
+// fitted value its terms in coefficient order, and the normal equations are
+// solved as LSQFIT solves them (lsqfit_from_cross), so the coefficients,
+// residuals and criteria are the same numbers.
 // The fast kernel also keeps stage 1's results per threshold set when the
 // workspace's cache is on, and fits a regime without MA terms once however
 // many passes there are (its later passes would repeat the first).
@@ -252,6 +253,27 @@ bool stage2_reference(const Series& S, int t0, FitWorkspace& W, const FitResult&
 
 // ------------------------------------------------------------ fast
 
+// B(1..k) of a regression over n rows from its packed triangle a (X'Y in
+// column 0), by the normal equations as LSQFIT solves them. False when
+// singular; fewer rows than coefficients is singular, as in LSQFIT, whatever
+// the rounding of the elimination would leave.
+bool solve_packed(const double* a, int n, int k, FitWorkspace& W, double* B) {
+  common::Mat& XTX = W.lsq.XTX;
+  common::Vec& XTY = W.lsq.XTY;
+  for (int i = 1; i <= k; ++i) {
+    for (int jj = 1; jj < i; ++jj) {
+      const double v = a[pidx(i, jj)];
+      XTX(i, jj) = v;
+      XTX(jj, i) = v;
+    }
+    XTX(i, i) = a[pidx(i, i)];
+    XTY(i) = a[pidx(i, 0)];
+  }
+  int st = 0;
+  common::lsqfit_from_cross(n, k, common::LsqRows::at_least_k, W.lsq, TINY, B, st);
+  return st == common::LSQ_OK;
+}
+
 // Rows t = tlist..N sorted into their regimes, in time order: regime j holds
 // RROW(ROFF(j) .. ROFF(j+1)-1); its stage-2 rows (t >= t0) start at RFIRST2(j).
 void sort_rows(const Series& S, FitWorkspace& W, const FitResult& F, int tlist, int t0) {
@@ -294,8 +316,6 @@ void sort_rows(const Series& S, FitWorkspace& W, const FitResult& F, int tlist, 
 int stage1_fast(const Series& S, const FitControls& C, int ICRIT, FitWorkspace& W, FitResult& F, int& reached) {
   const double* y = S.Y.data();  // y[t-1] = Y(t)
   const int nord = C.IARMAX - C.IARMIN + 1;
-  common::Mat& XTX = W.lsq.XTX;
-  common::Vec& XTY = W.lsq.XTY;
   double* ACC = W.ACC.data();
   int* IFIRST = W.IFIRST.data();  // per order o (0-based)
   int* NORD = W.NORD.data();
@@ -366,33 +386,9 @@ int stage1_fast(const Series& S, const FitControls& C, int ICRIT, FitWorkspace& 
     bool singular = false;
     for (int o = 0; o < nord; ++o) {
       const int k = C.IARMIN + o + 1;
-      // Fewer rows than coefficients is singular, as in LSQFIT, whatever
-      // the rounding of the elimination would leave.
-      if (NORD[o] < k) {
+      if (!solve_packed(ACC + COFF[CLS[o]], NORD[o], k, W, BORD + static_cast<long>(o) * ldb)) {
         singular = true;
         break;
-      }
-      const double* a = ACC + COFF[CLS[o]];
-      for (int i = 1; i <= k; ++i) {
-        for (int jj = 1; jj < i; ++jj) {
-          const double v = a[pidx(i, jj)];
-          XTX(i, jj) = v;
-          XTX(jj, i) = v;
-        }
-        XTX(i, i) = a[pidx(i, i)];
-      }
-      int st = 0;
-      common::INVCPIV(XTX, k, TINY, st, W.lsq.W1, W.lsq.W2, W.lsq.IP, W.lsq.JP);
-      if (st == common::LSQ_SINGULAR) {
-        singular = true;
-        break;
-      }
-      for (int i = 1; i <= k; ++i) XTY(i) = a[pidx(i, 0)];
-      double* b = BORD + static_cast<long>(o) * ldb;
-      for (int i = 1; i <= k; ++i) {
-        double s = 0.0;
-        for (int jj = 1; jj <= k; ++jj) s += XTX(i, jj) * XTY(jj);
-        b[i - 1] = s;
       }
       nsolved = o + 1;
     }
@@ -466,7 +462,6 @@ bool stage2_fast(const Series& S, FitWorkspace& W, const FitResult& F, int j, in
   for (int i = 1; i <= q; ++i) lag[p + i - 1] = F.LAGMA(j, i);
   const int* rows = W.RROW.data() + (W.RFIRST2(j) - 1);  // rows[i] = time of row i+1
   n = W.ROFF(j + 1) - W.RFIRST2(j);
-  if (n < k) return false;  // singular, as in LSQFIT
 
   // The rows as columns: X(r,1) = Y(t), X(r,2) = 1, X(r,2+i) = regressor i.
   const int ld = W.X.rows();
@@ -493,25 +488,7 @@ bool stage2_fast(const Series& S, FitWorkspace& W, const FitResult& F, int j, in
     const double* xi = xc + static_cast<long>(i) * ld;
     for (int jb = 0; jb <= i; jb += 8) dot_block(xi, xc + static_cast<long>(jb) * ld, ld, imin(8, i - jb + 1), n, a + pidx(i, jb));
   }
-  common::Mat& XTX = W.lsq.XTX;
-  common::Vec& XTY = W.lsq.XTY;
-  for (int i = 1; i <= k; ++i) {
-    for (int jj = 1; jj < i; ++jj) {
-      const double v = a[pidx(i, jj)];
-      XTX(i, jj) = v;
-      XTX(jj, i) = v;
-    }
-    XTX(i, i) = a[pidx(i, i)];
-  }
-  int st = 0;
-  common::INVCPIV(XTX, k, TINY, st, W.lsq.W1, W.lsq.W2, W.lsq.IP, W.lsq.JP);
-  if (st == common::LSQ_SINGULAR) return false;
-  for (int i = 1; i <= k; ++i) XTY(i) = a[pidx(i, 0)];
-  for (int i = 1; i <= k; ++i) {
-    double v = 0.0;
-    for (int jj = 1; jj <= k; ++jj) v += XTX(i, jj) * XTY(jj);
-    W.B(i) = v;
-  }
+  if (!solve_packed(a, n, k, W, W.B.at(1))) return false;
 
   // Fitted values column by column (terms still in coefficient order); then,
   // once every row has been fitted with the old residuals, in one pass over

@@ -89,22 +89,17 @@ namespace {
 // SSETFIT would fail.
 bool regime_term(const RegimeRows& g, const int* cols, int K, SearchWork& w, double& T) {
   const int n = g.n;
-  if (n <= K) return false;
+  const int ycol = g.ncol - 1;
   common::Mat& A = w.lsq.XTX;
   for (int j = 1; j <= K; ++j)
     for (int i = 1; i <= K; ++i) A(i, j) = g.G(cols[i - 1] + 1, cols[j - 1] + 1);
-  int istat = 0;
-  common::INVCPIV(A, K, common::TINY, istat, w.lsq.W1, w.lsq.W2, w.lsq.IP, w.lsq.JP);
-  if (istat == common::LSQ_SINGULAR) return false;
-  const int ycol = g.ncol - 1;
   Vec& XTY = w.lsq.XTY;
   for (int i = 1; i <= K; ++i) XTY(i) = g.G(cols[i - 1] + 1, ycol + 1);
   double b[MAXCOEF];
-  for (int i = 1; i <= K; ++i) {
-    double s = 0.0;
-    for (int j = 1; j <= K; ++j) s += A(i, j) * XTY(j);
-    b[i - 1] = s;
-  }
+  int istat = 0;
+  // SSETFIT's rule: a regime needs more rows than coefficients.
+  common::lsqfit_from_cross(n, K, common::LsqRows::more_than_k, w.lsq, common::TINY, b, istat);
+  if (istat == common::LSQ_SINGULAR) return false;
   double S = 0.0;
   for (int q = 0; q < n; ++q) {
     const double* row = g.rows.data() + static_cast<std::size_t>(q) * g.ncol;

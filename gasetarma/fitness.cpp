@@ -25,6 +25,7 @@
 #include <cstring>
 
 #include "common/capacity.hpp"
+#include "common/criterion.hpp"
 #include "common/numeric.hpp"
 #include "common/textio.hpp"
 
@@ -610,11 +611,9 @@ int stage2_start(const FitControls& C, const FitOptions& opt) {
 }
 
 double criterion(int ICRIT, int n, double S, int k) {
+  if (ICRIT == 1 || ICRIT == 2) return common::info_criterion(ICRIT, n, S, k);
   const double dn = n;
-  const double fit = dn * common::LOG(S / dn);
-  if (ICRIT == 1) return fit + 2.0 * k;
-  if (ICRIT == 2) return fit + k * common::LOG(dn);
-  return fit + (dn + k) * dn / (dn - k - 2.0);
+  return common::criterion_fit(n, S) + (dn + k) * dn / (dn - k - 2.0);
 }
 
 void FitResult::size(const FitControls& C) {

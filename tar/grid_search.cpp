@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/capacity.hpp"
+#include "common/criterion.hpp"
 #include "common/numeric.hpp"
 #include "common/stats.hpp"
 
@@ -121,12 +122,6 @@ int subset_step(const Problem& p, const Vec& a, int n2, double* b) {
     }
   }
   return m;
-}
-
-double criterion(int ICRI, int n, double ssr, int m) {
-  const double dn = static_cast<double>(n);
-  const double pen = ICRI == 1 ? 2.0 * m : std::log(dn) * m;
-  return dn * std::log(ssr / dn) + pen;
 }
 
 // ---------------------------------------------------------------- reference
@@ -431,7 +426,7 @@ void grid_search(const Vec& x, int NOB, double MEAN, double SD, const Vec& S, co
         ok = false;
         break;
       }
-      score = score + criterion(p.ICRI, w.nc(c), w.ssr(c), w.mc(c));
+      score = score + common::info_criterion(p.ICRI, w.nc(c), w.ssr(c), w.mc(c));
     }
     if (!ok || !(score < BEST)) continue;
     BEST = score;

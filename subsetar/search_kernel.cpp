@@ -21,6 +21,45 @@ void SearchWork::size(int NMAX, int NHP) {
   }
 }
 
+namespace {
+
+// out = the sums over the n rows (row-major, ncol values each) of
+// row[i]*row[j] for i = 0..ncol-1, j = i..ncol-1, in that order; each sum
+// from 0.0 over the rows in time order.
+void row_products_any(const double* rows, int n, int ncol, double* out) {
+  const int nt = ncol * (ncol + 1) / 2;
+  for (int e = 0; e < nt; ++e) out[e] = 0.0;
+  for (int q = 0; q < n; ++q) {
+    const double* row = rows + static_cast<std::size_t>(q) * ncol;
+    double* a = out;
+    for (int i = 0; i < ncol; ++i) {
+      const double xi = row[i];
+      for (int j = i; j < ncol; ++j) *a++ += xi * row[j];
+    }
+  }
+}
+
+// The same for a column count known when compiling: the loops unrolled, the
+// sums kept in registers as far as they go (the same sums, the same order).
+template <int NCOL>
+void row_products(const double* rows, int n, double* out) {
+  constexpr int NT = NCOL * (NCOL + 1) / 2;
+  double acc[NT] = {};
+  for (int q = 0; q < n; ++q) {
+    const double* row = rows + static_cast<std::size_t>(q) * NCOL;
+    int a = 0;
+#pragma GCC unroll 8
+    for (int i = 0; i < NCOL; ++i) {
+      const double xi = row[i];
+#pragma GCC unroll 8
+      for (int j = i; j < NCOL; ++j) acc[a++] += xi * row[j];
+    }
+  }
+  for (int e = 0; e < NT; ++e) out[e] = acc[e];
+}
+
+}  // namespace
+
 void prepare_rows(const SearchControl& c, const Vec& X, int d, double r, SearchWork& w) {
   const int ncol = c.NHP + 2, ylast = ncol - 1;
   RegimeRows* rr = w.reg;
@@ -37,14 +76,14 @@ void prepare_rows(const SearchControl& c, const Vec& X, int d, double r, SearchW
   // Cross-products: each entry is its own sum over the rows in time order,
   // the terms those of LSQFIT's X'X and X'Y.
   for (RegimeRows& g : w.reg) {
-    double acc[(MAXCOEF + 1) * (MAXCOEF + 1)] = {};
-    for (int q = 0; q < g.n; ++q) {
-      const double* row = g.rows.data() + static_cast<std::size_t>(q) * ncol;
-      double* a = acc;
-      for (int i = 0; i < ncol; ++i) {
-        const double xi = row[i];
-        for (int j = i; j < ncol; ++j) *a++ += xi * row[j];
-      }
+    double acc[(MAXCOEF + 1) * (MAXCOEF + 1)];
+    switch (ncol) {
+      case 3: row_products<3>(g.rows.data(), g.n, acc); break;
+      case 4: row_products<4>(g.rows.data(), g.n, acc); break;
+      case 5: row_products<5>(g.rows.data(), g.n, acc); break;
+      case 6: row_products<6>(g.rows.data(), g.n, acc); break;
+      case 7: row_products<7>(g.rows.data(), g.n, acc); break;
+      default: row_products_any(g.rows.data(), g.n, ncol, acc); break;
     }
     const double* a = acc;
     for (int i = 0; i < ncol; ++i)

@@ -64,6 +64,15 @@ void block4x1(const Mat& X, int i, int j, int n, Mat& XTX) {
   XTX(i, j) = a0; XTX(i + 1, j) = a1; XTX(i + 2, j) = a2; XTX(i + 3, j) = a3;
 }
 
+// B(i) = sum over j = 1..K of XTX(i,j) XTY(j), j increasing.
+void coefficients(const Mat& XTX, const Vec& XTY, int K, double* B) {
+  for (int i = 1; i <= K; ++i) {
+    double s = 0.0;
+    for (int j = 1; j <= K; ++j) s += XTX(i, j) * XTY(j);
+    B[i - 1] = s;
+  }
+}
+
 }  // namespace
 
 void INVCPIV(Mat& A, int M, double TOL, int& ISTAT, Vec& W1, Vec& W2, IVec& IP, IVec& JP) {
@@ -211,11 +220,18 @@ void LSQFIT(const double* Y, const Mat& X, int NOBS, Vec& B, int K, LsqWork& wor
   }
 
   // 4. B = (X'X)^-1 X'Y.
-  for (int i = 1; i <= K; ++i) {
-    double s = 0.0;
-    for (int j = 1; j <= K; ++j) s += XTX(i, j) * XTY(j);
-    B(i) = s;
+  coefficients(XTX, XTY, K, B.at(1));
+}
+
+void lsqfit_from_cross(int NOBS, int K, LsqRows rule, LsqWork& work, double TOL, double* B, int& ISTAT) {
+  if (K > work.capacity()) capacity_fail("lsqfit_from_cross", "K", K, work.capacity());
+  if (rule == LsqRows::at_least_k ? NOBS < K : NOBS <= K) {
+    ISTAT = LSQ_SINGULAR;
+    return;
   }
+  INVCPIV(work.XTX, K, TOL, ISTAT, work.W1, work.W2, work.IP, work.JP);
+  if (ISTAT == LSQ_SINGULAR) return;
+  coefficients(work.XTX, work.XTY, K, B);
 }
 
 float MACHCON(int I) {

@@ -49,6 +49,24 @@ void LSQFIT(const double* Y, const Mat& X, int NOBS, Vec& B, int K, LsqWork& wor
 void lsqfit_plain(const double* Y, const Mat& X, int NOBS, Vec& B, int K, LsqWork& work, double TOL,
                   int& ISTAT);
 
+// The fewest rows a solve from cross products accepts; with fewer it reports
+// ISTAT = 2 at once, before any arithmetic.
+enum class LsqRows {
+  at_least_k,   // NOBS >= K: LSQFIT's own rule
+  more_than_k,  // NOBS > K: a fit of exactly K rows, which leaves no residual, is refused too
+};
+
+// lsqfit_from_cross: LSQFIT's steps 2 to 4 on cross products the caller has
+// formed (in its own order of summation): work.XTX(1..K,1..K) holds X'X, both
+// triangles, and work.XTY(1..K) holds X'Y over NOBS rows. XTX is replaced by
+// its inverse (INVCPIV with tolerance TOL) and B(i) = sum over j = 1..K of
+// XTX(i,j) XTY(j), j increasing; B points to B(1) (pass v.at(1) or a plain
+// array). ISTAT = 1, or 2 when NOBS is too small by `rule` (nothing is
+// touched) or X'X is singular (XTX partly transformed, B untouched). The
+// same numbers as LSQFIT for the same X'X and X'Y. Needs K <= work.capacity()
+// (else the run ends with a message).
+void lsqfit_from_cross(int NOBS, int K, LsqRows rule, LsqWork& work, double TOL, double* B, int& ISTAT);
+
 // INVCPIV: A(1..M,1..M) replaced by its inverse, in place, by Gauss-Jordan
 // elimination with complete pivoting (pivot: the first largest |A(i,j)| of the
 // remaining block in row-by-row order, strict >). ISTAT = 1, or 2 when a pivot

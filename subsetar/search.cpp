@@ -1,5 +1,5 @@
-// KESTOVAR's two-stage search with its reference and fast kernels, and the
-// keeping of a selected model.
+// KESTOVAR's two-stage search (the driver of both kernels; the fast one is
+// in search_kernel.cpp) and the keeping of a selected model.
 #include "subsetar/search.hpp"
 
 #include <algorithm>
@@ -7,9 +7,8 @@
 
 #include "common/capacity.hpp"
 #include "common/numeric.hpp"
-#include "common/regime.hpp"
-#include "common/textio.hpp"
 #include "subsetar/comb.hpp"
+#include "subsetar/search_kernel.hpp"
 
 namespace subsetar {
 
@@ -40,111 +39,6 @@ void list_subsets(int n, common::IVec& NSIZE, common::IMat& LABEL, common::IMat&
   }
 }
 
-void SearchWork::size(int NMAX, int NHP) {
-  for (RegimeRows& r : reg) {
-    r.ncol = NHP + 2;
-    r.rows.resize(NMAX * (NHP + 2), 0.0);
-  }
-}
-
-void prepare_rows(const SearchControl& c, const Vec& X, int d, double r, SearchWork& w) {
-  const int ncol = c.NHP + 2, ylast = ncol - 1;
-  RegimeRows* rr = w.reg;
-  rr[0].n = rr[1].n = 0;
-  rr[0].ncol = rr[1].ncol = ncol;
-  for (int t = c.NM + 1; t <= c.NOB; ++t) {
-    RegimeRows& g = rr[common::regime2(X(t - d), r) - 1];
-    double* row = g.rows.data() + static_cast<std::size_t>(g.n) * ncol;
-    row[0] = 1.0;
-    for (int L = 1; L <= c.NHP; ++L) row[L] = t - L >= 1 ? X(t - L) : 0.0;
-    row[ylast] = X(t);
-    ++g.n;
-  }
-  // Cross-products: each entry is its own sum over the rows in time order,
-  // the terms those of LSQFIT's X'X and X'Y.
-  for (RegimeRows& g : w.reg) {
-    double acc[(MAXCOEF + 1) * (MAXCOEF + 1)] = {};
-    for (int q = 0; q < g.n; ++q) {
-      const double* row = g.rows.data() + static_cast<std::size_t>(q) * ncol;
-      double* a = acc;
-      for (int i = 0; i < ncol; ++i) {
-        const double xi = row[i];
-        for (int j = i; j < ncol; ++j) *a++ += xi * row[j];
-      }
-    }
-    const double* a = acc;
-    for (int i = 0; i < ncol; ++i)
-      for (int j = i; j < ncol; ++j) {
-        g.G(i + 1, j + 1) = *a;
-        g.G(j + 1, i + 1) = *a;
-        ++a;
-      }
-  }
-}
-
-namespace {
-
-// The criterion term of one regime with columns cols[0..K-1] (0 the
-// intercept, L the lag L), computed as SSETFIT computes it; false when
-// SSETFIT would fail.
-bool regime_term(const RegimeRows& g, const int* cols, int K, SearchWork& w, double& T) {
-  const int n = g.n;
-  if (n <= K) return false;
-  common::Mat& A = w.lsq.XTX;
-  for (int j = 1; j <= K; ++j)
-    for (int i = 1; i <= K; ++i) A(i, j) = g.G(cols[i - 1] + 1, cols[j - 1] + 1);
-  int istat = 0;
-  common::INVCPIV(A, K, common::TINY, istat, w.lsq.W1, w.lsq.W2, w.lsq.IP, w.lsq.JP);
-  if (istat == common::LSQ_SINGULAR) return false;
-  const int ycol = g.ncol - 1;
-  Vec& XTY = w.lsq.XTY;
-  for (int i = 1; i <= K; ++i) XTY(i) = g.G(cols[i - 1] + 1, ycol + 1);
-  double b[MAXCOEF];
-  for (int i = 1; i <= K; ++i) {
-    double s = 0.0;
-    for (int j = 1; j <= K; ++j) s += A(i, j) * XTY(j);
-    b[i - 1] = s;
-  }
-  double S = 0.0;
-  for (int q = 0; q < n; ++q) {
-    const double* row = g.rows.data() + static_cast<std::size_t>(q) * g.ncol;
-    double fit = 0.0;
-    for (int k = 0; k < K; ++k) fit += row[cols[k]] * b[k];
-    const double e = row[ycol] - fit;
-    S += e * e;
-  }
-  if (S == 0.0) return false;
-  const double dn = n;
-  T = dn * common::LOG(S / dn) + 2.0 * K;
-  return true;
-}
-
-// Columns of a regime with lags lags[0..p-1].
-int columns(const int* lags, int p, int* cols) {
-  cols[0] = 0;
-  for (int i = 0; i < p; ++i) cols[i + 1] = lags[i];
-  return p + 1;
-}
-
-double pair_naic(bool ok1, double T1, bool ok2, double T2, int NEFF) {
-  if (!ok1 || !ok2) return HUGE;
-  double C = 0.0;
-  C += T1;
-  C += T2;
-  return C / NEFF;
-}
-
-// Term of regime j (1 or 2) of w.m on the prepared rows.
-bool model_regime_term(SearchWork& w, int j, double& T) {
-  int lags[MAXLAG], cols[MAXCOEF];
-  const int p = w.m.nxxp(j);
-  for (int i = 1; i <= p; ++i) lags[i - 1] = w.m.LAGS(j, i);
-  const int K = columns(lags, p, cols);
-  return regime_term(w.reg[j - 1], cols, K, w, T);
-}
-
-}  // namespace
-
 void set_full(SsetModel& m, int j, int p) {
   m.nxxp(j) = p;
   for (int i = 1; i <= p; ++i) m.LAGS(j, i) = i;
@@ -153,13 +47,6 @@ void set_full(SsetModel& m, int j, int p) {
 void set_subset(SsetModel& m, int j, const common::IVec& NSIZE, const common::IMat& LABEL, int s) {
   m.nxxp(j) = NSIZE(s);
   for (int i = 1; i <= NSIZE(s); ++i) m.LAGS(j, i) = LABEL(s, i);
-}
-
-double fast_naic(const SearchControl& c, SearchWork& w) {
-  double T1 = 0.0, T2 = 0.0;
-  const bool ok1 = model_regime_term(w, 1, T1);
-  const bool ok2 = ok1 && model_regime_term(w, 2, T2);
-  return pair_naic(ok1, T1, ok2, T2, c.NOB - std::max({c.NM, c.NHP, w.m.ND}));
 }
 
 void two_stage_search(const SearchControl& c, const Vec& X, double ybar, double sd, double minimum,
@@ -191,16 +78,7 @@ void two_stage_search(const SearchControl& c, const Vec& X, double ybar, double 
       }
       m.ND = d;
       m.R(2) = r;
-      if (fast) {
-        prepare_rows(c, X, d, r, w);
-        for (int p = 1; p <= c.NHP; ++p) {
-          int lags[MAXLAG], cols[MAXCOEF];
-          for (int l = 1; l <= p; ++l) lags[l - 1] = l;
-          const int K = columns(lags, p, cols);
-          w.ok1(p) = regime_term(w.reg[0], cols, K, w, w.T1(p));
-          w.ok2(p) = regime_term(w.reg[1], cols, K, w, w.T2(p));
-        }
-      }
+      if (fast) full_lag_terms(c, X, d, r, w);
       for (int p1 = 1; p1 <= c.NHP; ++p1) {
         for (int p2 = 1; p2 <= c.NHP; ++p2) {
           ++counts.fits1;
@@ -231,20 +109,7 @@ void two_stage_search(const SearchControl& c, const Vec& X, double ybar, double 
   m.ND = bd;
   m.R(2) = br;
   const int NEFF = c.NOB - std::max({c.NM, c.NHP, bd});
-  const int ns1 = (1 << bn1) - 1, ns2 = (1 << bn2) - 1;
-  if (fast) {
-    prepare_rows(c, X, bd, br, w);
-    list_subsets(bn1, w.NSIZE1, w.LABEL1, w.PAIRS, w.TRIPLES);
-    for (int s = 1; s <= ns1; ++s) {
-      set_subset(m, 1, w.NSIZE1, w.LABEL1, s);
-      w.ok1(s) = model_regime_term(w, 1, w.T1(s));
-    }
-    list_subsets(bn2, w.NSIZE2, w.LABEL2, w.PAIRS, w.TRIPLES);
-    for (int s = 1; s <= ns2; ++s) {
-      set_subset(m, 2, w.NSIZE2, w.LABEL2, s);
-      w.ok2(s) = model_regime_term(w, 2, w.T2(s));
-    }
-  }
+  if (fast) subset_terms(c, X, bd, br, bn1, bn2, w);
   const double best2 = stage2_scan(
       bn1, bn2, w, counts.fits2,
       [&](int c1, int c2) {

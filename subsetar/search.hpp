@@ -20,9 +20,9 @@
 // delay and threshold, the cross-products of each regime's rows with the
 // columns 1, X(t-1), .., X(t-NHP) and X(t) (each entry one sum over the rows
 // in time order, as LSQFIT forms X'X and X'Y), takes every lag subset's
-// normal equations from them, inverts them with INVCPIV, and forms B, the
-// residual sum of squares (a pass over the regime's rows) and the regime's
-// term of the criterion exactly as SSETFIT does; since a regime's term
+// normal equations from them, solves them as LSQFIT does (lsqfit_from_cross),
+// and forms B, the residual sum of squares (a pass over the regime's rows)
+// and the regime's term of the criterion exactly as SSETFIT does; since a regime's term
 // depends only on its own lags, it is computed once per subset and the
 // criterion of each pair is their sum. Only a model that beats the best so
 // far is refitted by SSETFIT, for the outputs kept. With IPRT = 1 (every fit

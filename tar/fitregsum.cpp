@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/capacity.hpp"
+#include "common/criterion.hpp"
 #include "common/numeric.hpp"
 #include "common/stats.hpp"
 #include "common/textio.hpp"
@@ -98,7 +99,7 @@ bool fit_regime(FitnessData& D, TarModel& M, int r, int first, int last, const R
     // An exact fit has no criterion (ln 0): the chromosome cannot be scored.
     if (RSS < common::TINY) return false;
     const double dn = n;
-    const double C = dn * common::LOG(RSS / dn) + (M.ICRI == 1 ? 2.0 * (s + 1) : common::LOG(dn) * (s + 1));
+    const double C = common::info_criterion(M.ICRI, n, RSS, s + 1);
     if (C < best) {
       wrote = true;
       best = C;
@@ -186,8 +187,7 @@ double FITPOOL(const common::IVec& ICHR, int NGENE, int& IERR, FitnessData& D, T
     IERR = -1;
     return 0.0;
   }
-  const double dm = m;
-  const double C = dm * common::LOG(RSSP / dm) + (M.ICRI == 1 ? 2.0 * P : common::LOG(dm) * P);
+  const double C = common::info_criterion(M.ICRI, m, RSSP, P);
   return common::EXP(-C / M.DIVF);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/capacity.hpp"
+#include "common/criterion.hpp"
 #include "common/numeric.hpp"
 #include "common/stats.hpp"
 
@@ -72,26 +73,17 @@ struct Problem {
 bool in_regime(double z, double r, int c) { return c == 1 ? z <= r : z > r; }
 
 // Regression on rows with a given regime: B = (X'X)^-1 X'Y from the summed
-// table entries `a` (layout of sum_width), exactly as LSQFIT computes it.
+// table entries `a` (layout of sum_width), exactly as LSQFIT computes it;
+// fewer rows than coefficients is singular, as LSQFIT decides.
 void solve_from_sums(const double* a, int n, int k, common::LsqWork& lw, Vec& B, int& st) {
-  if (n < k) {
-    st = common::LSQ_SINGULAR;
-    return;
-  }
   Mat& XTX = lw.XTX;
   int q = 1;
   for (int j = 1; j <= k; ++j)
     for (int i = 1; i <= j; ++i) XTX(i, j) = a[q++];
   for (int j = 1; j <= k; ++j)
     for (int i = 1; i < j; ++i) XTX(j, i) = XTX(i, j);
-  common::INVCPIV(XTX, k, common::TINY, st, lw.W1, lw.W2, lw.IP, lw.JP);
-  if (st == common::LSQ_SINGULAR) return;
   for (int i = 1; i <= k; ++i) lw.XTY(i) = a[q + i - 1];
-  for (int i = 1; i <= k; ++i) {
-    double s = 0.0;
-    for (int j = 1; j <= k; ++j) s += XTX(i, j) * lw.XTY(j);
-    B(i) = s;
-  }
+  common::lsqfit_from_cross(n, k, common::LsqRows::at_least_k, lw, common::TINY, B.at(1), st);
 }
 
 // One row of a table: y, upper products, products with y, regressors.
@@ -130,12 +122,6 @@ int subset_step(const Problem& p, const Vec& a, int n2, double* b) {
     }
   }
   return m;
-}
-
-double criterion(int ICRI, int n, double ssr, int m) {
-  const double dn = static_cast<double>(n);
-  const double pen = ICRI == 1 ? 2.0 * m : std::log(dn) * m;
-  return dn * std::log(ssr / dn) + pen;
 }
 
 // ---------------------------------------------------------------- reference
@@ -440,7 +426,7 @@ void grid_search(const Vec& x, int NOB, double MEAN, double SD, const Vec& S, co
         ok = false;
         break;
       }
-      score = score + criterion(p.ICRI, w.nc(c), w.ssr(c), w.mc(c));
+      score = score + common::info_criterion(p.ICRI, w.nc(c), w.ssr(c), w.mc(c));
     }
     if (!ok || !(score < BEST)) continue;
     BEST = score;

@@ -36,7 +36,7 @@
 // Two kernels give the same bits: the reference builds each regime's design
 // matrix and calls LSQFIT; the fast one forms every row's cross-products once
 // per search and adds them up per candidate in the same row order, then
-// inverts with INVCPIV exactly as LSQFIT does.
+// solves the normal equations exactly as LSQFIT does (lsqfit_from_cross).
 #pragma once
 
 #include "common/array.hpp"

@@ -10,6 +10,7 @@
 
 #include "common/array.hpp"
 #include "common/control.hpp"
+#include "common/criterion.hpp"
 #include "common/numeric.hpp"
 #include "common/runfiles.hpp"
 #include "common/stats.hpp"
@@ -203,7 +204,7 @@ void TUSKEL() {
   WRITE(PRINT, "(' ','RESIDUAL variance = ',D14.6)", {v});
   WRITE(PRINT, "(' ','Total number of AR parameter ntp = ',I5)", {ntp});
   const double lnv = v != 0.0 ? common::LOG(std::fabs(v)) : -common::HUGE;
-  const double penalty = r.icri == 1 ? 2.0 * ntp : common::LOG(static_cast<double>(r.NOB)) * ntp;
+  const double penalty = common::criterion_penalty(r.icri, r.NOB, ntp);
   const double criterion = r.NOB * lnv + penalty;
   WRITE(PRINT,
         "(' ','Ln(sigma2) = ',D14.6,5X,'Penalty = ',D14.6,/,' ','Criterion = ',D14.6,/,' ','pooled NAIC = ',D14.6)",

@@ -1,4 +1,4 @@
-// Tests of LSQFIT, INVCPIV, SAFEDOT and MACHCON.
+// Tests of LSQFIT, lsqfit_from_cross, INVCPIV, SAFEDOT and MACHCON.
 #include "common/lsq.hpp"
 
 #include <gtest/gtest.h>
@@ -193,20 +193,24 @@ TEST(Lsqfit, SingularDesignLeavesBAndXtyUnchanged) {
   }
 }
 
-TEST(Lsqfit, SameBitsAsThePlainSums) {
-  std::uint64_t state = 88172645463325252ULL;
+// A design of a column of ones and 12 columns of xorshift values (column j
+// scaled by j), and a response, over all rows of x and y.
+void random_design(std::uint64_t state, Mat& x, Vec& y) {
   auto uniform = [&state] {
     state ^= state << 13; state ^= state >> 7; state ^= state << 17;
     return static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
   };
-  const int ldx = 600;
-  Mat x(ldx, 13);
-  Vec y(ldx);
-  for (int t = 1; t <= ldx; ++t) {
+  for (int t = 1; t <= x.rows(); ++t) {
     x(t, 1) = 1.0;
     for (int j = 2; j <= 13; ++j) x(t, j) = uniform() * j;
     y(t) = uniform();
   }
+}
+
+TEST(Lsqfit, SameBitsAsThePlainSums) {
+  Mat x(600, 13);
+  Vec y(600);
+  random_design(88172645463325252ULL, x, y);
   for (int k = 1; k <= 13; ++k) {
     for (int n : {k, 37, 500}) {
       SCOPED_TRACE(testing::Message() << "K=" << k << " NOBS=" << n);
@@ -234,6 +238,114 @@ TEST(LsqfitDeathTest, CallBeyondTheWorkspaceEndsTheRun) {
               "LSQFIT: K = 5 exceeds its limit 4");
   EXPECT_EXIT(common::LSQFIT(y.at(1), x, 6, b, 4, w, TINY, istat), testing::ExitedWithCode(1),
               "LSQFIT: NOBS = 6 exceeds its limit 4");
+}
+
+// ----------------------------------------------------- lsqfit_from_cross
+
+// The cross products of Y = (1,3,5) on (1,1,1) and (0,1,2) into w.
+void line_cross_products(LsqWork& w) {
+  w.XTX(1, 1) = 3.0; w.XTX(1, 2) = 3.0;
+  w.XTX(2, 1) = 3.0; w.XTX(2, 2) = 5.0;
+  w.XTY(1) = 9.0; w.XTY(2) = 13.0;
+}
+
+TEST(LsqfitFromCross, SolvesAndAppliesTheRowRuleOfTheCaller) {
+  // X'X = [[3,3],[3,5]], X'Y = (9,13): (X'X)^-1 = [[5,-3],[-3,3]]/6 and
+  // B = (1,2) (hand arithmetic). The routine trusts the sums; NOBS only
+  // meets the rule.
+  using common::LsqRows;
+  struct Case {
+    const char* name;
+    LsqRows rule;
+    int nobs;
+    bool solved;
+  };
+  const Case cases[] = {
+      {"at least K: K - 1 rows refused", LsqRows::at_least_k, 1, false},
+      {"at least K: K rows solved", LsqRows::at_least_k, 2, true},
+      {"more than K: K rows refused", LsqRows::more_than_k, 2, false},
+      {"more than K: K + 1 rows solved", LsqRows::more_than_k, 3, true},
+      {"no rows", LsqRows::at_least_k, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LsqWork w(4);
+    line_cross_products(w);
+    double b[3] = {7.0, 7.0, 7.0};
+    int istat = 0;
+    common::lsqfit_from_cross(c.nobs, 2, c.rule, w, TINY, b, istat);
+    EXPECT_EQ(b[2], 7.0);  // only B(1..K) is written
+    if (!c.solved) {
+      EXPECT_EQ(istat, common::LSQ_SINGULAR);
+      EXPECT_EQ(b[0], 7.0);
+      EXPECT_EQ(b[1], 7.0);
+      EXPECT_EQ(w.XTX(2, 2), 5.0);  // refused before any arithmetic
+      continue;
+    }
+    EXPECT_EQ(istat, common::LSQ_OK);
+    EXPECT_NEAR(b[0], 1.0, 1e-14);
+    EXPECT_NEAR(b[1], 2.0, 1e-14);
+    EXPECT_NEAR(w.XTX(1, 1), 5.0 / 6, 1e-15);
+    EXPECT_NEAR(w.XTX(1, 2), -0.5, 1e-15);
+    EXPECT_NEAR(w.XTX(2, 2), 0.5, 1e-15);
+  }
+}
+
+TEST(LsqfitFromCross, SingularCrossProductsLeaveBUnchanged) {
+  LsqWork w(3);
+  line_cross_products(w);
+  w.XTX(1, 2) = w.XTX(2, 1) = 0.0;
+  w.XTX(2, 2) = 0.0;  // the second regressor is all zeros
+  double b[2] = {7.0, 7.0};
+  int istat = 0;
+  common::lsqfit_from_cross(5, 2, common::LsqRows::at_least_k, w, TINY, b, istat);
+  EXPECT_EQ(istat, common::LSQ_SINGULAR);
+  EXPECT_EQ(b[0], 7.0);
+  EXPECT_EQ(b[1], 7.0);
+}
+
+TEST(LsqfitFromCross, SameBitsAsLsqfitOnTheSameSums) {
+  // The plain sums of lsqfit_plain are LSQFIT's X'X and X'Y bit for bit
+  // (Lsqfit.SameBitsAsThePlainSums); solved here from them, B and the
+  // inverse must be LSQFIT's.
+  Mat x(300, 13);
+  Vec y(300);
+  random_design(2463534242ULL, x, y);
+  for (int k : {1, 2, 5, 13}) {
+    for (int n : {k + 1, 41, 300}) {
+      SCOPED_TRACE(testing::Message() << "K=" << k << " NOBS=" << n);
+      LsqWork fit(13), cross(13);
+      Vec bf(13);
+      int sf = 0, sc = 0;
+      common::LSQFIT(y.at(1), x, n, bf, k, fit, TINY, sf);
+      for (int i = 1; i <= k; ++i) {
+        for (int j = 1; j <= k; ++j) {
+          double s = 0.0;
+          for (int t = 1; t <= n; ++t) s += x(t, i) * x(t, j);
+          cross.XTX(i, j) = s;
+        }
+        double s = 0.0;
+        for (int t = 1; t <= n; ++t) s += x(t, i) * y(t);
+        cross.XTY(i) = s;
+      }
+      double bc[13];
+      common::lsqfit_from_cross(n, k, common::LsqRows::at_least_k, cross, TINY, bc, sc);
+      ASSERT_EQ(sf, common::LSQ_OK);
+      ASSERT_EQ(sc, common::LSQ_OK);
+      for (int i = 1; i <= k; ++i) {
+        EXPECT_TRUE(same_bits(bf(i), bc[i - 1])) << i;
+        for (int j = 1; j <= k; ++j) EXPECT_TRUE(same_bits(fit.XTX(i, j), cross.XTX(i, j)));
+      }
+    }
+  }
+}
+
+TEST(LsqfitFromCrossDeathTest, CallBeyondTheWorkspaceEndsTheRun) {
+  LsqWork w(2);
+  double b[3];
+  int istat = 0;
+  EXPECT_EXIT(common::lsqfit_from_cross(5, 3, common::LsqRows::at_least_k, w, TINY, b, istat),
+              testing::ExitedWithCode(1), "lsqfit_from_cross: K = 3 exceeds its limit 2");
 }
 
 // --------------------------------------------------------------- MACHCON

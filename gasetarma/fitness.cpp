@@ -117,7 +117,7 @@ double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& 
   check_sizes(S, C, W, F, EST, opt);
 
   // 1. Decode.
-  ifault = 0;
+  ifault = FIT_OK;
   // Both decoders take the same decisions and write the same words; the
   // reference kernel keeps the plain one, so the kernels' bit-identity tests
   // check the decoders against each other too.
@@ -125,7 +125,7 @@ double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& 
     CHROMDEC_sorted(ICHROM, S, C, F, ifault);
   else
     CHROMDEC(ICHROM, S, C, F, ifault);
-  if (ifault != 0) return 0.0;
+  if (ifault != CHROMDEC_OK) return 0.0;
   const int N = S.N, K = F.K, ND = F.ND;
   const bool fast = opt.kernel == FitKernel::Fast;
   const int t0 = stage2_start(C, opt);
@@ -139,7 +139,7 @@ double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& 
   } else {
     // 2. Stage 1: long autoregressions (the fast kernel's through the cache
     // when it is on).
-    int st1 = 0;
+    int st1 = FIT_OK;
     if (fast) {
       const int tlist = imax(ND + 1, imin(C.IARMIN + 1, t0));
       if (W.cache.CAPACITY > 0) {
@@ -154,7 +154,7 @@ double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& 
       for (int t = 1; t <= N; ++t) W.E(t) = 0.0;
       st1 = stage1_reference(S, C, ICRIT, W, F);
     }
-    if (st1 != 0) {
+    if (st1 != FIT_OK) {
       ifault = st1;
       return 0.0;
     }
@@ -180,7 +180,7 @@ double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& 
       double s = 0.0;
       const bool ok = fast ? stage2_fast(S, W, F, j, n, s) : stage2_reference(S, t0, W, F, j, n, s);
       if (!ok) {
-        ifault = -6;
+        ifault = FIT_STAGE2_SINGULAR;
         return 0.0;
       }
       if (opt.coef_table)

@@ -25,6 +25,9 @@
 //                        outputs; E cleared and partly rewritten; NAIC untouched
 //   -6                   a stage-2 regression is singular; FFB = 0; as -5, COEF
 //                        partly rewritten, NJ and S2 of the earlier regimes
+inline constexpr int FIT_OK = 0;
+inline constexpr int FIT_STAGE1_SINGULAR = -5;
+inline constexpr int FIT_STAGE2_SINGULAR = -6;
 // Nothing is written to any file, except the report when IPRINT = 1.
 //
 // State: none between calls except through the arguments and ESTCOEF (COEF

@@ -309,10 +309,10 @@ int stage1_fast(const Series& S, const FitControls& C, int ICRIT, FitWorkspace& 
     }
     if (singular) {
       reached = j;
-      return -5;
+      return FIT_STAGE1_SINGULAR;
     }
   }
-  return 0;
+  return FIT_OK;
 }
 
 bool stage2_fast(const Series& S, FitWorkspace& W, const FitResult& F, int j, int& n, double& s) {

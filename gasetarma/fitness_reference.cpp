@@ -56,7 +56,7 @@ int stage1_reference(const Series& S, const FitControls& C, int ICRIT, FitWorksp
         for (int l = 1; l <= p; ++l) W.X(n, 1 + l) = t - l >= 1 ? Y(t - l) : 0.0;
       }
       double s = 0.0;
-      if (!fit_rows(W, n, k, s)) return -5;
+      if (!fit_rows(W, n, k, s)) return FIT_STAGE1_SINGULAR;
       const double crit = criterion(ICRIT, n, std::fabs(s), k);
       if (crit < best) {
         best = crit;
@@ -65,7 +65,7 @@ int stage1_reference(const Series& S, const FitControls& C, int ICRIT, FitWorksp
       }
     }
   }
-  return 0;
+  return FIT_OK;
 }
 
 bool stage2_reference(const Series& S, int t0, FitWorkspace& W, const FitResult& F, int j, int& n, double& s) {

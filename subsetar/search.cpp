@@ -70,7 +70,10 @@ void two_stage_search(const SearchControl& c, const Vec& X, double ybar, double 
   double br = 0.0;
   for (int d = 1; d <= c.NDYP; ++d) {
     const int NEFF = c.NOB - std::max({c.NM, c.NHP, d});
-    for (int i = 1; i <= c.ISEVEN; ++i) {
+    // A 64-bit counter: ISEVEN may be INT_MAX, where an int would overflow
+    // at the end of the loop instead of leaving it.
+    for (long long il = 1; il <= c.ISEVEN; ++il) {
+      const int i = static_cast<int>(il);
       const double r = ybar - (1.0 - (i * c.CHC - 1.0) / c.ISEVEN) * sd;
       if (!(lo < r && r < maximum)) {
         ++counts.skipped;

@@ -63,9 +63,9 @@ struct SearchControl {
 
 // What a search did (for tests and the benchmark).
 struct SearchCounts {
-  int fits1 = 0;    // stage-1 models evaluated
-  int skipped = 0;  // candidate thresholds outside the series range
-  int fits2 = 0;    // stage-2 models evaluated
+  long long fits1 = 0;    // stage-1 models evaluated (NDYP * ISEVEN * NHP^2 may pass INT_MAX)
+  long long skipped = 0;  // candidate thresholds outside the series range
+  int fits2 = 0;          // stage-2 models evaluated
   double best1 = 0.0, best2 = 0.0;
   int d = 0, n1 = 0, n2 = 0;  // the stage-1 winner's delay and orders
   double r = 0.0;             // and threshold

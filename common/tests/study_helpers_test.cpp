@@ -182,9 +182,9 @@ TEST(TrueModelScores, ThresholdsWithinToleranceAndRegimeSizes) {
   ts.write(12, 0.1, 2, 3.0);
   rs.write(12, 2, 2.0, njsum);
   common::CLOSE(12);
-  // MAE of 0.05, 0.1, 0.2: mean 0.35/3, se sqrt(|0.0525/3 - mean^2|) (python3
-  // with the same numbers), F without the optional leading zero; the
-  // unscored second threshold prints zeros.
+  // MAE of 0.05, 0.1, 0.2: mean 0.35/3 = .116667, se sqrt(|0.0525/3 - mean^2|)
+  // = sqrt(.0175 - .0136111) = .062361 (by hand), F without the optional
+  // leading zero; the unscored second threshold prints zeros.
   EXPECT_EQ(testsupport::read_file(path),
             " Correct threshold : +-     .1000 from true\r\n"
             "    1   0\r\n"

@@ -102,11 +102,11 @@ def parse_format(f):
             k = j + 1
             while k < len(f) and (f[k].isdigit() or f[k] == "."):
                 k += 1
-            spec = f[j + 1 : k]
+            width = f[j + 1 : k]
             if kind == "X":
                 items.append(("X", rep))
             else:
-                w, _, d = spec.partition(".")
+                w, _, d = width.partition(".")
                 items.extend([(kind, int(w), int(d or 0))] * rep)
             i = k
     return items

@@ -11,7 +11,7 @@ double criterion_fit(int n, double S) {
 }
 
 double criterion_penalty(int ICRI, int n, int k) {
-  return ICRI == 1 ? 2.0 * k : LOG(static_cast<double>(n)) * k;
+  return ICRI == ICRI_AIC ? 2.0 * k : LOG(static_cast<double>(n)) * k;
 }
 
 double info_criterion(int ICRI, int n, double S, int k) {

@@ -9,8 +9,10 @@ namespace common {
 // n ln(S/n).
 double criterion_fit(int n, double S);
 
-// The penalty: 2k when ICRI = 1 (AIC type), k ln(n) for every other value
-// (BIC type).
+// The penalty: 2k when ICRI = ICRI_AIC, k ln(n) for every other value
+// (BIC type, ICRI_BIC for instance).
+inline constexpr int ICRI_AIC = 1;
+inline constexpr int ICRI_BIC = 2;
 double criterion_penalty(int ICRI, int n, int k);
 
 // criterion_fit(n, S) + criterion_penalty(ICRI, n, k).

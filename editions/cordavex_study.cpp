@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/criterion.hpp"
 #include "common/cell_tally.hpp"
 #include "common/regime.hpp"
 #include "common/textio.hpp"
@@ -34,11 +35,10 @@ RefitCriteria cordavex_criteria(const gasetarma::FitResult& F) {
   double ssq = 0.0, L = 0.0;
   int n = 0, count = 0;
   for (int j = 1; j <= F.K; ++j) {
-    const double nj = F.NJ(j);
     ssq += F.S2(j);
     n += F.NJ(j);
     count += F.nxxp(j) + F.nxxq(j) + 1;
-    L += nj * common::LOG(F.S2(j) / nj);
+    L += common::criterion_fit(F.NJ(j), F.S2(j));
   }
   RefitCriteria r;
   r.RESVAR = ssq / n;

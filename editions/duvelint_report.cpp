@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/criterion.hpp"
 #include "common/stats.hpp"
 #include "common/textio.hpp"
 #include "gasetarma/chromosome.hpp"
@@ -71,8 +72,7 @@ void write_fit_table(const common::Vec& Z, const common::Vec& E, int NOB, int NM
 }
 
 double duvelint_aic(const Estimate& est) {
-  const double n = est.n;
-  return n * common::LOG(est.SSQ / n) + 2.0 * est.P + 2.0;
+  return common::criterion_fit(est.n, est.SSQ) + 2.0 * est.P + 2.0;
 }
 
 void write_estimate_summary(const EditionControl& c, const SeriesStats& s, const Estimate& est) {

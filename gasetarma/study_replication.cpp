@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/criterion.hpp"
 #include "common/armaweights.hpp"
 #include "common/distributions.hpp"
 #include "common/numeric.hpp"
@@ -67,9 +68,9 @@ void refit_criteria(ReplicationStats& r) {
     const int n = r.NJ(i);
     const double dn = n;
     nt += n;
-    sl += dn * common::LOG(r.S2(i) / dn);
+    sl += common::criterion_fit(n, r.S2(i));
     ksum += k;
-    bic += k * common::LOG(dn);
+    bic += common::criterion_penalty(common::ICRI_BIC, n, k);
     aicc += (dn + k) * dn / (dn - k - 2.0);
     ssq += r.S2(i);
     kmax = std::max(kmax, k);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/criterion.hpp"
 #include "common/array.hpp"
 #include "common/regime.hpp"
 #include "common/portmanteau.hpp"
@@ -129,7 +130,7 @@ void GAVREL() {
     common::Computing naic("NAIC", "regime", "a regime whose residual sum of squares is zero");
     for (int j = 1; j <= NK; ++j) {
       naic.at(j);
-      const double fit = NJ(j) > 0 ? NJ(j) * common::LOG(SSR(j) / NJ(j)) : 0.0;
+      const double fit = NJ(j) > 0 ? common::criterion_fit(NJ(j), SSR(j)) : 0.0;
       // The counts as read may be any integers: their penalty in double (the
       // same value as in int wherever int holds it).
       sum = sum + (fit + 2.0 * (static_cast<double>(NPARAR(j)) + NPARMA(j) + 1));

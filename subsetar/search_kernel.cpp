@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/criterion.hpp"
 #include "common/lsq.hpp"
 #include "common/numeric.hpp"
 #include "common/regime.hpp"
@@ -122,8 +123,7 @@ bool regime_term(const RegimeRows& g, const int* cols, int K, SearchWork& w, dou
     S += e * e;
   }
   if (S == 0.0) return false;
-  const double dn = n;
-  T = dn * common::LOG(S / dn) + 2.0 * K;
+  T = common::criterion_fit(n, S) + 2.0 * K;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/criterion.hpp"
 #include "common/numeric.hpp"
 #include "common/regime.hpp"
 #include "common/textio.hpp"
@@ -117,8 +118,7 @@ double SSETFIT(const common::Vec& X, int NOB, int NM, const SsetModel& m, int NH
 
   double C = 0.0;
   for (int j = 1; j <= K; ++j) {
-    const double dn = f.NJ(j);
-    C += dn * common::LOG(f.S2(j) / dn) + 2.0 * (m.nxxp(j) + 1);
+    C += common::criterion_fit(f.NJ(j), f.S2(j)) + 2.0 * (m.nxxp(j) + 1);
   }
   const int NEFF = NOB - std::max({NM, NHP, m.ND});
   f.NAIC = C / NEFF;

@@ -160,7 +160,13 @@ bool name_for_blank(int unit, std::string& name, int& argument) {
 }
 
 void plan_file(int unit, std::string_view field, std::string_view name, bool output) {
-  planned.push_back({unit, trim_blanks(field), std::string(name), output});
+  // A later check of the same unit and field (a test running several) replaces the earlier one.
+  const std::string f = trim_blanks(field);
+  if (Planned* p = plan_of(unit, f)) {
+    *p = {unit, f, std::string(name), output};
+    return;
+  }
+  planned.push_back({unit, f, std::string(name), output});
 }
 
 void set_arguments(int argc, char** argv) {

@@ -11,12 +11,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/runfiles.hpp"
 #include "common/textio.hpp"
 #include "common/textio_internal.hpp"
+#include "testsupport/checks.hpp"
 #include "testsupport/progtest.hpp"
 
 using namespace common;
@@ -47,16 +47,6 @@ long filling_write(int fd, const void* p, std::size_t n) {
 // 13-byte records " record   n\r\n".
 void write_records(int unit, int from, int to) {
   for (int i = from; i <= to; ++i) WRITE(unit, "(' ','record',I4)", {i});
-}
-
-// `text` as a regular expression that matches it literally.
-std::string literal(const std::string& text) {
-  std::string r;
-  for (char ch : text) {
-    if (std::string_view("\\^$.|?*+()[]{}").find(ch) != std::string_view::npos) r.push_back('\\');
-    r.push_back(ch);
-  }
-  return r;
 }
 
 bool whole(const std::string& text) { return text.empty() || text.ends_with("\r\n"); }
@@ -204,7 +194,7 @@ TEST(RunFileSet, BlankNamesAreSettledInTheOrderOfOpeningAndChecked) {
     write_file(d + "/run.txt", "control\n");
     write_file(d + "/series.txt", "1\n");
     write_file(d + "/out.txt", "older\r\nolder\r\n");
-    const std::string err = c.status == 0 ? "^$" : literal(c.report);
+    const std::string err = c.status == 0 ? "^$" : testsupport::regex_quote(c.report);
     EXPECT_EXIT(
         {
           if (::chdir(d.c_str()) != 0) std::abort();

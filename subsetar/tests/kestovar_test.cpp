@@ -126,11 +126,7 @@ TEST(KestovarStudy, OrdersBeyondNmAndFewRowsForTheAutocorrelations) {
     c.LAGQ = k.LAGQ;
     const Expected E = expect_kestovar(c);
     EXPECT_LT(E.nosel, c.nrepl);
-    const RunOut o = run("kestovar_orders_nm", c, "kestovar");
-    ASSERT_EQ(o.r.status, 0) << o.r.err;
-    expect_lines(o.out, E.lines);
-    EXPECT_EQ(o.q, E.qrecords);
-    EXPECT_EQ(o.qq, E.qqrecords);
+    expect_run_matches("kestovar_orders_nm", c, "kestovar", E);
   }
 }
 

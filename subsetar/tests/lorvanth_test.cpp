@@ -180,11 +180,7 @@ TEST(LorvanthStudy, LagsBeyondNmAndFewRowsForTheAutocorrelations) {
     };
     const Expected E = expect_lorvanth(c);
     EXPECT_LT(E.nosel, c.nrepl);
-    const RunOut o = run("lorvanth_lags_nm", c, "lorvanth");
-    ASSERT_EQ(o.r.status, 0) << o.r.err;
-    expect_lines(o.out, E.lines);
-    EXPECT_EQ(o.q, E.qrecords);
-    EXPECT_EQ(o.qq, E.qqrecords);
+    expect_run_matches("lorvanth_lags_nm", c, "lorvanth", E);
   }
 }
 

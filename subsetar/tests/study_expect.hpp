@@ -290,6 +290,17 @@ inline void expect_lines(const std::vector<std::string>& got, const std::vector<
   }
 }
 
+// Runs `program` on `c` (scratch folder `name`): status 0, and its printout,
+// Q-values and QQ-values files record by record as E has them.
+inline void expect_run_matches(const std::string& name, const rig::Ctl& c, const std::string& program,
+                               const Expected& E) {
+  const RunOut o = run(name, c, program);
+  ASSERT_EQ(o.r.status, 0) << o.r.err;
+  expect_lines(o.out, E.lines);
+  EXPECT_EQ(o.q, E.qrecords);
+  EXPECT_EQ(o.qq, E.qqrecords);
+}
+
 // ------------------------------------------------------------ bad input
 struct Bad {
   const char* what;

@@ -67,22 +67,6 @@ std::string name_at(const std::string& program, int line) {
   return s;
 }
 
-// Runs `program` in `dir` with `args` on its command line and `stdin_text`
-// as its console; the console's files go to `io` (default `dir`).
-testsupport::RunResult run_args(const std::string& dir, const std::string& program, const std::string& args,
-                                const std::string& stdin_text, const std::string& io = "") {
-  const std::string at = io.empty() ? dir : io;
-  testsupport::write_file(at + "/.stdin", stdin_text);
-  const std::string cmd = "cd '" + dir + "' && '" + std::string(SUITE_BIN_DIR) + "/" + program + "' " + args + " < '" +
-                          at + "/.stdin' > '" + at + "/.stdout' 2> '" + at + "/.stderr'";
-  const int rc = std::system(cmd.c_str());
-  testsupport::RunResult r;
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-  r.out = testsupport::read_file(at + "/.stdout");
-  r.err = testsupport::read_file(at + "/.stderr");
-  return r;
-}
-
 // Every output of `program`'s example.
 std::vector<std::string> outputs_of(const std::string& program) {
   std::vector<std::string> out = fixed_outputs(program);

@@ -79,6 +79,22 @@ inline std::map<std::string, std::string> snapshot(const std::string& dir) {
   return m;
 }
 
+// Runs `program` in `dir` with `args` on its command line and `stdin_text`
+// as its console; the console's files go to `io` (default `dir`).
+inline testsupport::RunResult run_args(const std::string& dir, const std::string& program, const std::string& args,
+                                const std::string& stdin_text, const std::string& io = "") {
+  const std::string at = io.empty() ? dir : io;
+  testsupport::write_file(at + "/.stdin", stdin_text);
+  const std::string cmd = "cd '" + dir + "' && '" + std::string(SUITE_BIN_DIR) + "/" + program + "' " + args + " < '" +
+                          at + "/.stdin' > '" + at + "/.stdout' 2> '" + at + "/.stderr'";
+  const int rc = std::system(cmd.c_str());
+  testsupport::RunResult r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+  r.out = testsupport::read_file(at + "/.stdout");
+  r.err = testsupport::read_file(at + "/.stderr");
+  return r;
+}
+
 // Runs `program` in `dir` as an unprivileged user (nobody) when the tests run
 // as root, so that permissions hold; otherwise as run_in does. The caller
 // opens `dir` and its files to that user as the case needs.

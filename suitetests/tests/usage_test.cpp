@@ -21,16 +21,10 @@ using testsupport::read_file;
 using testsupport::RunResult;
 using testsupport::write_file;
 
-// `program` run in `dir` with `args` (already quoted for the shell).
+// `program` run in `dir` with `args` (already quoted for the shell) and an
+// empty console.
 RunResult run_with(const std::string& dir, const std::string& program, const std::string& args) {
-  const std::string cmd = "cd '" + dir + "' && '" + std::string(SUITE_BIN_DIR) + "/" + program + "' " + args +
-                          " < /dev/null > .stdout 2> .stderr";
-  const int rc = std::system(cmd.c_str());
-  RunResult r;
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-  r.out = read_file(dir + "/.stdout");
-  r.err = read_file(dir + "/.stderr");
-  return r;
+  return run_args(dir, program, args, "");
 }
 
 struct Program {

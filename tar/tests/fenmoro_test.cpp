@@ -76,20 +76,26 @@ TEST(Fenmoro, SummariesWithoutInterceptsAndOfACentredSeriesLineByLine) {
   }
 }
 
-// VARE = 0: no innovation, the series follows the true model's recursion
-// from zero and settles into a repeating pattern that every regime fits
-// exactly:
-// each replication is skipped and counted, nothing is divided by zero.
-TEST(Fenmoro, ZeroInnovationVarianceRunsToTheEnd) {
-  Study s;
-  s.VARE = 0.0;
+// A run of `s` that ends normally with every replication skipped: the
+// printout is the header and the count of skipped replications.
+void expect_every_replication_skipped(const std::string& name, const Study& s) {
   std::string dir;
-  const auto r = run("fenmoro-vare0", s, dir);
+  const auto r = run(name, s, dir);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(records(r.out).back(), "Stop - Program terminated.");
   std::vector<std::string> want = header(s);
   append(want, fmt("(' ','replications without an accepted threshold candidate (skipped) ',I10)", {s.MCIT}));
   EXPECT_EQ(records(read_file(dir + "/" + s.name)), want);
+}
+
+// VARE = 0: no innovation, the series follows the true model's recursion
+// from zero and settles into a repeating pattern that every regime fits
+// exactly: each replication is skipped and counted, nothing is divided by
+// zero.
+TEST(Fenmoro, ZeroInnovationVarianceRunsToTheEnd) {
+  Study s;
+  s.VARE = 0.0;
+  expect_every_replication_skipped("fenmoro-vare0", s);
 }
 
 TEST(Fenmoro, NoReplicationsWritesTheHeaderOnly) {
@@ -188,22 +194,13 @@ TEST(Fenmoro, SkippedReplicationsAndMissingTests) {
   {
     Study s;
     s.CHC = -50.0;
-    std::string dir;
-    ASSERT_EQ(run("fenmoro-nocand", s, dir).status, 0);
-    const auto lines = records(read_file(dir + "/" + s.name));
-    std::vector<std::string> want = header(s);
-    append(want, fmt("(' ','replications without an accepted threshold candidate (skipped) ',I10)", {3}));
-    EXPECT_EQ(lines, want);
+    expect_every_replication_skipped("fenmoro-nocand", s);
   }
   // No grid point at all (ISEVEN = 0): likewise.
   {
     Study s;
     s.ISEVEN = 0;
-    std::string dir;
-    ASSERT_EQ(run("fenmoro-nogrid", s, dir).status, 0);
-    std::vector<std::string> want = header(s);
-    append(want, fmt("(' ','replications without an accepted threshold candidate (skipped) ',I10)", {3}));
-    EXPECT_EQ(records(read_file(dir + "/" + s.name)), want);
+    expect_every_replication_skipped("fenmoro-nogrid", s);
   }
   // One candidate at MEAN + 2.2 SD: some replications have none inside the
   // sample range, the others an upper regime of a few rows (at most NAC = 6:

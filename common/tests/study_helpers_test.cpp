@@ -226,7 +226,8 @@ TEST(CellTable, CellsCountsAndBlocks) {
   EXPECT_EQ(t.cell(1, 2).CELLN, 0.0);
   EXPECT_EQ(t.NOMODEL, 0);
   const std::string empty = " \r\n D      1     K     1     occurs    0.\r\n /\r\n";
-  // NJ 70, 74 over 2: mean 72, se sqrt(|5138 - 72^2|) = 2.
+  // NJ 70, 74 over 2: mean 72, se sqrt(|(4900 + 5476)/2 - 72^2|) =
+  // sqrt(5188 - 5184) = 2.
   EXPECT_EQ(testsupport::read_file(path),
             empty +
                 " \r\n D      1     K     2     occurs    2.\r\n"

@@ -113,7 +113,7 @@ TEST(Gavrel, VarianceLineAndNaicForOneTwoAndThreeRegimes) {
       // (Z(5) = 3, RES -19.5). SSR = (14, 81, 380.25); the pooled variance is
       // the sum over all three regimes / NEFF = 475.25/5 = 95.05 (regimes 1
       // and 2 alone would give 19); NAIC = (3 ln(14/3) + ln 81 + ln 380.25 +
-      // 6)/5 = 4.1913228.
+      // 6)/5 = 4.1913226 (also by reference/gavrel.py).
       {"three-regimes",
        "6 1 0 1 3 0 0\n0 0 0.0\n\n\n0 0 10.0\n\n\n0 0 20.0\n\n\n1.0 2.5\ngavrel.out\nsmall.txt\n",
        {" n.obs. per regime", "        3       1       1", " residual sum of squares per regime",

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Reference values of gavrel_test.cpp ("PrintoutOfAHandWorkedCase"): the
+"""Reference values of gavrel_test.cpp ("PrintoutOfAHandWorkedCase", and the
+three-regime case of "VarianceLineAndNaicForOneTwoAndThreeRegimes"): the
 series Z = 1, 2, 1, 1, 3, 0.5 and the residuals of the two-regime model
 (R = 1, constants 0 and 10, delay 1; RES(1) = 0) in double precision: mean,
 variance C0/N and its square root, the lag-1 autocorrelation C1/C0, Q(1) =
@@ -62,6 +63,24 @@ values = [
      "     4.666667   85.625000   37.050000"),
     ("Q(1)", fform(q1, 10, 4), "    1.5075"),
     ("NAIC, 7 decimals", round(naic, 7), 3.5042579),
+]
+# VarianceLineAndNaicForOneTwoAndThreeRegimes, three regimes: split at 1 and
+# 2.5, constants 0, 10, 20; the variance line holds regimes 1 and 2 and the
+# pooled variance of all three.
+R3, const3 = (1.0, 2.5), (0.0, 10.0, 20.0)
+reg3 = [None] + [0 if z[t - 1] <= R3[0] else 1 if z[t - 1] <= R3[1] else 2 for t in range(1, 6)]
+res3 = [0.0] + [z[t] - const3[reg3[t]] for t in range(1, 6)]
+nj3 = [reg3.count(k) for k in range(3)]
+ssr3 = [sum(res3[t] ** 2 for t in range(1, 6) if reg3[t] == k) for k in range(3)]
+naic3 = sum(n * math.log(s / n) + 2 for n, s in zip(nj3, ssr3)) / sum(nj3)
+values += [
+    ("three regimes: n.obs.", nj3, [3, 1, 1]),
+    ("three regimes: SSR", " " + "".join(fform(v, 12, 6) for v in ssr3), "    14.000000   81.000000  380.250000"),
+    ("three regimes: NAIC", fform(naic3, 11, 6), "   4.191323"),
+    ("three regimes: NAIC, 7 decimals", round(naic3, 7), 4.1913226),
+    ("three regimes: variances",
+     " " + "".join(fform(v, 12, 6) for v in (ssr3[0] / nj3[0], ssr3[1] / nj3[1], sum(ssr3) / sum(nj3))),
+     "     4.666667   81.000000   95.050000"),
 ]
 # The values the test's comments quote, to the digits quoted.
 quoted = ["1.41667", "0.701389", "0.837490", "-0.575908", "-2.08333", "26.5347", "5.15119", "-0.396275", "1.507525"]

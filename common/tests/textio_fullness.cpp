@@ -244,4 +244,32 @@ TEST(RunFileSet, AnOutputOpenedIsEmptiedAndAnInputIsNot) {
   EXPECT_EQ(read_file(d + "/series.txt"), "1\n2\n");
 }
 
+void two_checks() {
+  for (int k = 0; k < 2; ++k) {
+    RunFiles files;
+    files.output(6, "printout", "", "line 1 of run.txt");
+    files.check();
+  }
+  OPEN(6, "");
+  WRITE(6, "(' ','second')");
+  STOP();
+}
+
+// A second check of the same unit and name field settles the name anew: the
+// OPEN after it opens the second check's name, not the first's.
+TEST(RunFileSet, ALaterCheckReplacesTheEarlierName) {
+  const std::string d = dir() + "/twice";
+  ASSERT_EQ(std::system(("rm -rf " + d + " && mkdir -p " + d).c_str()), 0);
+  const char* args[] = {"prog", "first.txt", "second.txt"};
+  EXPECT_EXIT(
+      {
+        if (::chdir(d.c_str()) != 0) std::abort();
+        redirect_console("");
+        std::exit(run_with(3, args, two_checks));
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(read_file(d + "/second.txt"), " second\r\n");
+  EXPECT_FALSE(testsupport::file_exists(d + "/first.txt"));
+}
+
 }  // namespace

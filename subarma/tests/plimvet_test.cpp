@@ -277,10 +277,11 @@ TEST(Plimvet, TrueModelRootChecksStopWithReturnCode1) {
 }
 
 TEST(Plimvet, AnOverflowInsideAReplicationNamesTheReplication) {
-  // The series of a variance near the largest double overflows a sum of
-  // squares; which replication first meets it comes from the run itself
-  // (here the third): the report names the one whose console line came
-  // last. The earlier report and this run's header stay in the printout.
+  // With a variance near the largest double the residual sum of squares of
+  // the search's objective overflows; which replication first meets it
+  // comes from the run itself (here the third): the report names the one
+  // whose console line came last. The earlier report and this run's header
+  // stay in the printout.
   auto recs = small_records();
   recs[9] = "6 101 202 303 4.0E304";
   const std::string dir = scratch_dir("plimvet-overflow");

@@ -10,6 +10,8 @@ void SEEDSET(SEED2& seed, std::int32_t I1, std::int32_t I2) {
   seed.SW2 = I2;
 }
 
+void seed_innovations(SEED2& seed) { SEEDSET(seed, INNOVATION_SEED1, INNOVATION_SEED2); }
+
 // RANDCOMB2: L'Ecuyer (1988), combined multiplicative congruential generator
 // (moduli 2147483563 and 2147483399, multipliers 40014 and 40692) with
 // Schrage's decomposition, in 32-bit integers. For every 32-bit state no

@@ -32,9 +32,15 @@ struct SEED3 {
   std::int32_t IZ = 1;
 };
 
-// SW1 = I1, SW2 = I2. The Monte Carlo mains call SEEDSET(seed, 531919, 531977)
-// once, before the first replication.
+// SW1 = I1, SW2 = I2.
 void SEEDSET(SEED2& seed, std::int32_t I1, std::int32_t I2);
+
+// The fixed seeds of the innovations stream of the Monte Carlo studies, so
+// that every run simulates the same sequence of series.
+inline constexpr std::int32_t INNOVATION_SEED1 = 531919, INNOVATION_SEED2 = 531977;
+// SEEDSET(seed, INNOVATION_SEED1, INNOVATION_SEED2): the Monte Carlo mains
+// call it once, before the first replication.
+void seed_innovations(SEED2& seed);
 
 // L'Ecuyer's combined generator; advances `seed`. The result is Z/2147483520.0
 // with Z in 1..2147483562, so it lies in [4.66E-10, 1.0000000196]: values of

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/random.hpp"
+#include "common/replications.hpp"
 #include "common/textio.hpp"
 #include "editions/cordavex_study.hpp"
 #include "editions/duvelint_report.hpp"
@@ -19,7 +20,7 @@ using namespace editions;
 void CORDAVEX() {
   common::SEED2 seed2;
   // The innovations stream starts from the same state in every run.
-  common::SEEDSET(seed2, 531919, 531977);
+  common::seed_innovations(seed2);
   auto c = std::make_unique<EditionControl>();
   read_edition_control("cordavex.txt", Edition::Cordavex, *c);
   validate_edition_control(*c, Edition::Cordavex);
@@ -38,7 +39,9 @@ void CORDAVEX() {
   const int ntot = c->NOB + CORDAVEX_BURN;
   common::Vec e(ntot, 0.0), y(ntot, 0.0), Z(c->NOB, 0.0);
 
-  for (int rep = 1; rep <= c->nrepl; ++rep) {
+  // The true model is built in and stationary; the fitness exp(-NAIC/XETA)
+  // overflows when a fit's NAIC is negative and XETA small.
+  common::run_replications(c->nrepl, "a very small XETA can cause this", [&](int rep) {
     common::WRITE_FREE(common::CONSOLE, {rep});
     cordavex_simulate(c->NOB, c->NM, seed2, e, y, Z);
     const TailMoments m = tail_moments(Z, c->NM + 1, c->NOB);
@@ -54,9 +57,7 @@ void CORDAVEX() {
       cordavex_tally(w->fr, w->est.COEF, m.SSQL / static_cast<double>(c->NOB - c->NM), w->pout.ITLAST, *t);
     else
       ++t->NOMODEL;
-    // A run stopped later keeps every line written so far.
-    common::FLUSH_ALL();
-  }
+  });
   write_cordavex_summary(*c, *t);
   common::CLOSE(PRINT_UNIT);
   common::STOP();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/random.hpp"
+#include "common/replications.hpp"
 #include "common/runfiles.hpp"
 #include "common/textio.hpp"
 #include "gasetarma/study.hpp"
@@ -18,7 +19,7 @@ void run_study(const StudyOptions& opt) {
   auto r = std::make_unique<ReplicationStats>();
 
   // The innovations stream starts from the same state in every run.
-  common::SEEDSET(w->seed2, 531919, 531977);
+  common::seed_innovations(w->seed2);
   read_control(opt.control_file, *c);
   validate_control(*c, opt);
   common::RunFiles files;  // no output may overwrite another file of the run
@@ -35,13 +36,10 @@ void run_study(const StudyOptions& opt) {
   tally->clear();
   w->size(*c, opt);
   open_result_files(*c);
-  common::Computing study("the study", "replication", "an explosive true model or a very small XETA can cause this");
-  for (int rep = 1; rep <= c->NREPL; ++rep) {
-    study.at(rep);
+  common::run_replications(c->NREPL, "an explosive true model or a very small XETA can cause this", [&](int rep) {
     run_replication(*c, *t, *w, *r, rep);
     tally_replication(*c, w->y, *r, *tally);
-    common::FLUSH_ALL();  // a run stopped later keeps every finished replication
-  }
+  });
   write_summary(*c, *tally);
   close_files();
   common::STOP();

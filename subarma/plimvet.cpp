@@ -6,6 +6,7 @@
 // summary of the selected lags and estimates to its printout.
 #include <memory>
 
+#include "common/replications.hpp"
 #include "common/runfiles.hpp"
 #include "common/textio.hpp"
 #include "subarma/armasim.hpp"
@@ -30,15 +31,16 @@ void PLIMVET() {
   common::OPEN(PRINT_UNIT, c->printout, true);
   write_header(*c, *t);
   w->size(*c);
-  for (int kk = 1; kk <= c->MCIT; ++kk) {
+  // The true model passed the root checks; what is left to overflow is the
+  // scale of the series.
+  common::run_replications(c->MCIT, "a very large VARE can cause this", [&](int kk) {
     common::WRITE_FREE(common::CONSOLE, {kk});
     run_replication(*c, *w);
     if (w->out.fitted)
       tally->add(*c, *t, selection_of(*w));
     else
       ++tally->nofit;
-    common::FLUSH_ALL();
-  }
+  });
   write_summary(*c, *t, *tally);
   common::CLOSE(PRINT_UNIT);
   common::STOP();

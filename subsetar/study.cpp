@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "common/random.hpp"
+#include "common/replications.hpp"
 #include "common/runfiles.hpp"
 #include "common/textio.hpp"
 #include "subsetar/study.hpp"
@@ -16,7 +17,7 @@ void run_study(const StudyOptions& o) {
   ResidualStats r;
 
   // The innovations stream starts from the same state in every run.
-  common::SEEDSET(w->seed2, 531919, 531977);
+  common::seed_innovations(w->seed2);
   read_control(o, *c);
   common::RunFiles files;  // no output may overwrite another file of the run
   files.input(CONTROL_UNIT, "control file", o.control_file);
@@ -42,9 +43,7 @@ void run_study(const StudyOptions& o) {
   sc.IOUT = PRINT_UNIT;
   SearchCounts counts;
 
-  common::Computing study("the study", "replication", "an explosive true model can cause this");
-  for (int irep = 1; irep <= c->nrepl; ++irep) {
-    study.at(irep);
+  common::run_replications(c->nrepl, "an explosive true model can cause this", [&](int irep) {
     common::WRITE_FREE(common::CONSOLE, {irep});
     simulate(*c, *w);
     series_statistics(*c, *w, s);
@@ -54,8 +53,7 @@ void run_study(const StudyOptions& o) {
       select_from_list(*c, s, *w);
     if (w->sel.valid) test_residuals(*c, *w, r);
     tally_replication(o, *c, s, w->sel, r, *t);
-    common::FLUSH_ALL();  // a run stopped later keeps every finished replication
-  }
+  });
   write_summary(o, *c, *t);
   common::CLOSE(QVAL_UNIT);
   common::CLOSE(QQVAL_UNIT);

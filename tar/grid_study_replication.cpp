@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/numeric.hpp"
+#include "common/random.hpp"
 #include "common/regime.hpp"
 #include "common/stats.hpp"
 #include "common/textio.hpp"
@@ -19,7 +20,7 @@ void GridWork::size(const GridControl& c, Kernel kernel) {
   RES.resize(c.NOB, 0.0);
   FITV.resize(c.NOB, 0.0);
   tw.size(c.NOB, MAXNAC, 1);
-  common::SEEDSET(seed2, 531919, 531977);
+  common::seed_innovations(seed2);
   const int ic = c.iconst();
   opt.candidates = c.marquent ? Candidates::sorted : Candidates::grid;
   opt.ISEVEN = c.ISEVEN;

@@ -3,6 +3,7 @@
 
 #include "common/lsq.hpp"
 #include "common/numeric.hpp"
+#include "common/replications.hpp"
 #include "common/runfiles.hpp"
 #include "common/textio.hpp"
 #include "tar/grid_study.hpp"
@@ -175,13 +176,10 @@ void run_grid_study(const std::string& control_file, bool marquent) {
   auto t = std::make_unique<GridTallies>();
   common::TestCriticalValues cv;
   set_critical_values(*c, cv);
-  common::Computing study("the study", "replication", "an explosive true model can cause this");
-  for (int r = 1; r <= c->MCIT; ++r) {
-    study.at(r);
+  common::run_replications(c->MCIT, "an explosive true model can cause this", [&](int r) {
     run_grid_replication(*c, r, *w, *g);
     tally_grid_replication(*c, r, *g, cv, *t);
-    common::FLUSH_ALL();  // the console lines of every finished replication
-  }
+  });
   write_grid_summary(*c, *t, w->dot);
   common::CLOSE(PRINT_UNIT);
   common::STOP();

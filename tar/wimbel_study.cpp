@@ -8,6 +8,7 @@
 #include "common/lsq.hpp"
 #include "common/numeric.hpp"
 #include "common/regime.hpp"
+#include "common/replications.hpp"
 #include "common/runfiles.hpp"
 #include "common/stats.hpp"
 #include "common/textio.hpp"
@@ -279,12 +280,8 @@ void run_wimbel(const std::string& control_file) {
   write_wimbel_header(*c);
   auto s = std::make_unique<WimbelStudy>();
   s->setup(*c);
-  common::Computing study("the study", "replication", "an explosive true model can cause this");
-  for (int r = 1; r <= c->MCIT; ++r) {
-    study.at(r);
-    s->replication(*c, r);
-    common::FLUSH_ALL();  // a run stopped later keeps every finished variance record
-  }
+  common::run_replications(c->MCIT, "an explosive true model can cause this",
+                           [&](int r) { s->replication(*c, r); });
   s->report(*c);
   common::CLOSE(PRINT_UNIT);
   common::STOP();

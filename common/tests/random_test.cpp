@@ -33,6 +33,11 @@ TEST(RandComb2, FirstDrawsFromTheFixedSeeds) {
   common::SEEDSET(seed, 531919, 531977);
   EXPECT_EQ(seed.SW1, 531919);
   EXPECT_EQ(seed.SW2, 531977);
+  // The studies' innovations stream starts there.
+  SEED2 fixed;
+  common::seed_innovations(fixed);
+  EXPECT_EQ(fixed.SW1, 531919);
+  EXPECT_EQ(fixed.SW2, 531977);
   for (const Step& s : steps) {
     const double u = common::RANDCOMB2(seed);
     EXPECT_EQ(seed.SW1, s.sw1);

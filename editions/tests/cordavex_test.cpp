@@ -250,6 +250,25 @@ TEST(CordavexRun, GeneticAlgorithmGivingUpIsCountedInNoCell) {
   EXPECT_EQ(cells, 4);
 }
 
+TEST(CordavexRun, AnOverflowInsideAReplicationNamesTheReplication) {
+  // A short series fits well enough for a negative NAIC, and with a small
+  // XETA the fitness exp(-NAIC/XETA) overflows. Which replication first
+  // meets such a fit comes from the run itself: the report must name the
+  // one whose console line came last, after earlier ones that ran through.
+  const ProgRun run = run_cordavex("cordavex-overflow", control_text("35 12 10 2 3 1", "50 0.6 0.05 60 0.001", 20));
+  EXPECT_EQ(run.r.status, 1);
+  const std::vector<std::string> out = records(run.r.out);
+  ASSERT_GE(out.size(), 2u) << run.r.out;
+  const int n = static_cast<int>(out.size());
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(out[i - 1], common::free_text({i}).substr(1));
+  EXPECT_EQ(run.r.err, "\nrun-time error M6203: MATH\n- exp: OVERFLOW error in the study, replication " +
+                           std::to_string(n) + ": a very small XETA can cause this\n");
+  // The header stays; the summary was never written.
+  ASSERT_EQ(run.L.size(), 12u);
+  EXPECT_EQ(run.L.front(), " CORDAVEX (mainpgm) Ottobre 2003");
+  EXPECT_EQ(run.L.back(), " //");
+}
+
 TEST(CordavexBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) {
   struct Case {
     std::string control, where, item, limit;

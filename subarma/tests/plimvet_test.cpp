@@ -276,6 +276,31 @@ TEST(Plimvet, TrueModelRootChecksStopWithReturnCode1) {
   }
 }
 
+TEST(Plimvet, AnOverflowInsideAReplicationNamesTheReplication) {
+  // With a variance near the largest double the residual sum of squares of
+  // the search's objective overflows; which replication first meets it
+  // comes from the run itself (here the third): the report names the one
+  // whose console line came last. The earlier report and this run's header
+  // stay in the printout.
+  auto recs = small_records();
+  recs[9] = "6 101 202 303 4.0E304";
+  const std::string dir = scratch_dir("plimvet-overflow");
+  write_file(dir + "/plim.out", "earlier report\r\n");
+  const auto run = run_study(dir, recs);
+  EXPECT_EQ(run.status, 1);
+  const auto out = records(run.out);
+  ASSERT_GE(out.size(), 2u) << run.out;
+  const int n = static_cast<int>(out.size());
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(out[i - 1], common::free_text({i}).substr(1));
+  EXPECT_EQ(run.err, "\nrun-time error M6104: MATH\n- floating-point error: overflow in the study, replication " +
+                         std::to_string(n) + ": a very large VARE can cause this\n");
+  const auto got = records(read_file(dir + "/plim.out"));
+  ASSERT_EQ(got.size(), 1u + 23u);
+  EXPECT_EQ(got[0], "earlier report");
+  EXPECT_EQ(got[1], kSmallHeader[0]);
+  EXPECT_EQ(got.back(), " //");
+}
+
 TEST(Plimvet, ControlValuesBeyondTheirLimitsAppendNothing) {
   struct C {
     int rec;  // index of the record replaced

@@ -31,7 +31,7 @@ struct Setup {
     c.ISEVEN = 10;
     c.CHC = 1.0;
     common::SEED2 s;
-    common::SEEDSET(s, 531919, 531977);
+    common::seed_innovations(s);
     const int burn = 200;
     std::vector<double> y(NOB + burn + 1, 0.0);
     for (int t = 6; t <= NOB + burn; ++t) {

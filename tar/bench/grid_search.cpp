@@ -44,7 +44,7 @@ struct Setup {
   explicit Setup(const Case& c) {
     const int NSCART = 200, ntot = NSCART + c.NOB;
     common::SEED2 seed;
-    common::SEEDSET(seed, 531919, 531977);
+    common::seed_innovations(seed);
     common::Vec e(ntot), par(tar::MAXCOEF);
     x.resize(ntot);
     common::Vec RXA(3), PXA(4);

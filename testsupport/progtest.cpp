@@ -20,30 +20,44 @@ namespace testsupport {
 
 namespace {
 
-// Scratch directories made by this process, removed when it exits (unless
-// SUITE_KEEP_SCRATCH is set, to look at a failed run's files). Only the
-// process that made them removes them: a forked death-test child exits too.
+// The test program's own process, fixed before any test runs. A death-test
+// child (a fork) keeps it: the child's scratch directories carry this number
+// too, so that the test program removes them at its exit, since the child
+// ends in _exit and removes nothing.
+pid_t owner_pid() {
+  static const pid_t owner = ::getpid();
+  return owner;
+}
+[[maybe_unused]] const pid_t owner_at_start = owner_pid();
+
+std::string owner_prefix() { return "suite-test-" + std::to_string(owner_pid()) + "-"; }
+
+// At the test program's exit, every scratch directory of it and of its
+// children is removed (unless SUITE_KEEP_SCRATCH is set, to look at a failed
+// run's files). A child that exits normally leaves them to the parent.
 struct ScratchDirs {
-  pid_t owner = ::getpid();
-  std::vector<fs::path> dirs;
   ~ScratchDirs() {
-    if (::getpid() != owner || std::getenv("SUITE_KEEP_SCRATCH") != nullptr) return;
+    if (::getpid() != owner_pid() || std::getenv("SUITE_KEEP_SCRATCH") != nullptr) return;
     std::error_code ec;
-    for (const auto& d : dirs) fs::remove_all(d, ec);
+    const std::string prefix = owner_prefix();
+    std::vector<fs::path> mine;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path(ec), ec))
+      if (e.path().filename().string().starts_with(prefix)) mine.push_back(e.path());
+    for (const auto& d : mine) fs::remove_all(d, ec);
   }
 };
-ScratchDirs& scratch_dirs() {
-  static ScratchDirs s;
-  return s;
-}
+const ScratchDirs scratch_dirs;
 
 }  // namespace
 
 std::string scratch_dir(const std::string& name) {
-  fs::path p = fs::temp_directory_path() / ("suite-test-" + std::to_string(::getpid()) + "-" + name);
+  // A child's directory also carries its own number: a name the parent uses
+  // too stays the parent's.
+  const pid_t self = ::getpid();
+  const std::string child = self == owner_pid() ? "" : std::to_string(self) + "-";
+  fs::path p = fs::temp_directory_path() / (owner_prefix() + child + name);
   fs::remove_all(p);
   fs::create_directories(p);
-  scratch_dirs().dirs.push_back(p);
   return p.string();
 }
 

@@ -12,7 +12,9 @@ struct RunResult {
   std::string err;   // standard error
 };
 
-// A new empty directory for one test (removed and made again if present).
+// A new empty directory for one test in the temporary folder (removed and
+// made again if present). The test program removes every one it or its
+// death-test children made when it exits.
 std::string scratch_dir(const std::string& name);
 // Runs `program` (a name in SUITE_BIN_DIR, or a path) in `dir`, with
 // `stdin_text` as its standard input.

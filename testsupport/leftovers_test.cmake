@@ -1,0 +1,45 @@
+# Test programs leave nothing in the temporary folder: each test case of each
+# program runs in a process of its own, as CTest runs them (so a death test's
+# child may make the first scratch folder of its process), with TMPDIR an
+# empty folder, which must be empty afterwards.
+#   cmake -DTMP=<scratch folder> -DPROGRAMS=<test program>[,...] -P leftovers_test.cmake
+cmake_minimum_required(VERSION 3.20)
+
+function(fail)
+  message(FATAL_ERROR "leftovers test: " ${ARGN})
+endfunction()
+
+file(REMOVE_RECURSE ${TMP})
+file(MAKE_DIRECTORY ${TMP})
+string(REPLACE "," ";" programs "${PROGRAMS}")
+set(cases 0)
+foreach(program IN LISTS programs)
+  execute_process(COMMAND ${program} --gtest_list_tests RESULT_VARIABLE rc OUTPUT_VARIABLE listing)
+  if(NOT rc EQUAL 0)
+    fail("${program} --gtest_list_tests: status ${rc}")
+  endif()
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*\\.)")
+      set(suite ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^  ([^ ]+)")
+      set(name ${suite}${CMAKE_MATCH_1})
+      execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${TMP} ${program} --gtest_filter=${name}
+                      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+      if(NOT rc EQUAL 0)
+        fail("${program} ${name}: status ${rc}: ${out}")
+      endif()
+      file(GLOB left LIST_DIRECTORIES true ${TMP}/* ${TMP}/.*)
+      if(left)
+        fail("${program} ${name} left behind: ${left}")
+      endif()
+      math(EXPR cases "${cases} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(cases EQUAL 0)
+  fail("no test case found in ${PROGRAMS}")
+endif()
+file(REMOVE_RECURSE ${TMP})
+message(STATUS "leftovers test: ${cases} test cases, nothing left in the temporary folder")

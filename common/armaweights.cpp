@@ -201,13 +201,14 @@ void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, do
   r.PPOINT = 1.0 - ALPHA;
   r.PCTL = r.AHAT * CHISQQ(r.PPOINT, r.XNU, r.GGGG, ifault) + r.BHAT;
 
-  if (!obs.result(r, ALPHA)) {
-    const int u = opt.unit;
-    WRITE(u, D2_RESULT_HEADING);
-    WRITE(u, "(' ',2D12.4,2F10.4,D12.4,2F6.2)", {r.AHAT, r.BHAT, r.XNU, r.HHNI2, r.GGGG, ALPHA, r.PPOINT});
-    WRITE(u, "(' ','Percentile ',D14.5)", {r.PCTL});
-    WRITE(u, "(' ','//')");
-  }
+  if (!obs.result(r, ALPHA) && opt.lines) write_wchipct_lines(opt.unit, r, ALPHA);
+}
+
+void write_wchipct_lines(int unit, const D2Result& r, double ALPHA) {
+  WRITE(unit, D2_RESULT_HEADING);
+  WRITE(unit, "(' ',2D12.4,2F10.4,D12.4,2F6.2)", {r.AHAT, r.BHAT, r.XNU, r.HHNI2, r.GGGG, ALPHA, r.PPOINT});
+  WRITE(unit, "(' ','Percentile ',D14.5)", {r.PCTL});
+  WRITE(unit, "(' ','//')");
 }
 
 double WCHIPCT(const Vec& PHI, const Vec& THETA, int M, int P, int Q, int CDIV, double ALPHA,

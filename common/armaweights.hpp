@@ -103,6 +103,9 @@ struct D2Options {
                                    // PHI and THETA then hold P and Q values
   const char* routine = "WCHIPCT";  // named by the messages about the arrays lent
   int unit = 6;          // channel of WCHIPCT's four lines
+  bool lines = true;     // false: WCHIPCT's four lines are not written here (a
+                         // caller that computes before its printout is open
+                         // writes them later with write_wchipct_lines)
 };
 
 // The d2 construction (shared by WCHIPCT and the d2 program's VANTIK):
@@ -110,7 +113,8 @@ struct D2Options {
 // TINY), XLN, XILN (its inverse), Pweio, BMAT, OMEGA and the traces, then
 // AHAT, BHAT, XNU and PCTL = AHAT * CHISQQ(1 - ALPHA, XNU, LGAMSTIR(XNU/2))
 // + BHAT; shows every stage to opt.observer and writes WCHIPCT's four lines
-// on opt.unit unless the observer writes its own final lines. C0 is the first weight and SG the sign of
+// on opt.unit unless the observer writes its own final lines or opt.lines is
+// false. C0 is the first weight and SG the sign of
 // both series inversions (PSIWTS). The status of the two inversions is kept
 // in a value of the routine's own that nobody reads: a singular XMCOV goes on
 // with the partly transformed matrix. Faults of LGAMSTIR and CHISQQ are not
@@ -135,6 +139,10 @@ void d2_critical_value(const Vec& PHI, const Vec& THETA, int M, int P, int Q, do
 //   (' ',2D12.4,2F10.4,D12.4,2F6.2)   AHAT BHAT XNU HHNI2 GGGG ALPHA PPOINT
 //   (' ','Percentile ',D14.5)          PCTL
 //   (' ','//')
+// WCHIPCT's four lines (below) for the final values r at level ALPHA, on
+// channel `unit`.
+void write_wchipct_lines(int unit, const D2Result& r, double ALPHA);
+
 double WCHIPCT(const Vec& PHI, const Vec& THETA, int M, int P, int Q, int CDIV, double ALPHA,
                D2Work& w, D2Result& r, double W1FIRST = 1.0, double SIGN = -1.0);
 

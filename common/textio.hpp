@@ -309,7 +309,8 @@ struct ProgramUsage {
 // blank file names), arms the floating-point traps (divide by zero, invalid,
 // overflow), runs `body`, and turns any escape into the run-time error path
 // (F6901). A trap reports M6103 (divide by zero), M6101 (invalid) or M6104
-// (overflow) after flushing and closing the files. A body that returns
+// (overflow), each with the computations in progress (Computing), after
+// flushing and closing the files. A body that returns
 // without a stop: files closed, status 0, no message. Every main is
 //   int main(int argc, char** argv) { return common::run_program(argc, argv, BODY, USAGE); }
 int run_program(int argc, char** argv, void (*body)(), const ProgramUsage& usage = {});

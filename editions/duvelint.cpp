@@ -61,6 +61,9 @@ void DUVELINT() {
   w->sort(Z, c->NOB);
   const gasetarma::Series S{Z, w->IORD, c->NOB};
 
+  // The fits of the search and the two around it: the fitness
+  // exp(-NAIC/XETA) overflows when XETA is too small for the criteria.
+  common::Computing fits("the fits of the genetic algorithm", nullptr, "a very small XETA can cause this");
   int ifault = 0;
   w->fit(REFCHROM, S, 1, ifault);
   common::WRITE(PRINT_UNIT, "(' ','Exit FFB, ifault = ',I5)", {ifault});

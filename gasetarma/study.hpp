@@ -26,8 +26,8 @@
 // QQ-values 12, F-values 13.
 //
 // Call order (run_study is exactly this):
-//   read_control -> validate_control -> OPEN printout -> true_model_setup
-//   (writes the critical-value lines) -> write_header -> Tallies::clear ->
+//   read_control -> validate_control -> true_model_setup -> RunFiles check ->
+//   OPEN printout -> write_critical_values -> write_header -> Tallies::clear ->
 //   StudyWork::size -> open_result_files -> NREPL x { run_replication ->
 //   tally_replication } -> write_summary -> close_files -> STOP.
 //
@@ -39,6 +39,7 @@
 
 #include <string>
 
+#include "common/armaweights.hpp"
 #include "common/array.hpp"
 #include "common/cell_tally.hpp"
 #include "common/lag_tally.hpp"
@@ -156,14 +157,22 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt = BREVO
 // ------------------------------------------------------------ true model
 struct TrueModel {
   common::Vec PCTL{MAXREG};                    // critical values of the d2 test
+  common::Array1<common::D2Result> D2{MAXREG};  // their final values, for the printout
   common::Array1<common::Vec> PITRUE{MAXREG};  // PITRUE(i)(1..NPI); rows above NHK are 0
   TrueModel();
 };
 
-// Critical values (WCHIPCT, whose four lines per true regime go to the
-// printout on channel 6, which must be open) and pi-weights of the true
-// regimes.
+// Critical values (WCHIPCT) and pi-weights of the true regimes, worked out
+// before any output is opened; nothing is written. A floating-point trap in
+// them names the computation, the regime and the records of its
+// coefficients ("... in the d2 critical value of the true model, regime 2:
+// its coefficients PHI(2,1..NPI) on line 20 and THETA(2,1..NPI) on line 21
+// of brevolin.txt may be too large").
 void true_model_setup(const StudyControl& c, TrueModel& t);
+
+// WCHIPCT's four lines for each true regime: the printout's first records
+// (channel 6, open).
+void write_critical_values(const StudyControl& c, const TrueModel& t);
 
 // Header of the printout (channel 6), after the study's banner if it has one.
 void write_header(const StudyControl& c, const TrueModel& t, const StudyOptions& opt = BREVOLIN_STUDY);

@@ -2,6 +2,7 @@
 // the summary by selection cell and the true-cell block; the four result
 // files.
 #include <cmath>
+#include <string>
 
 #include "common/armaweights.hpp"
 #include "common/meanse.hpp"
@@ -21,12 +22,23 @@ TrueModel::TrueModel() {
 
 void true_model_setup(const StudyControl& c, TrueModel& t) {
   common::D2Work w(MAXCOEF, MAXCOEF);
-  common::D2Result r;
+  common::D2Options opt;
+  opt.lines = false;  // written once the printout is open (write_critical_values)
   Vec APHI(MAXCOEF, 0.0), ATHE(MAXCOEF, 0.0);
+  // What a trap in regime i's arithmetic names: the records of its
+  // coefficients.
+  auto cause = [&](int i) {
+    const std::string ri = std::to_string(i);
+    return "its coefficients PHI(" + ri + ",1..NPI) on line " + std::to_string(c.linePHI(i)) + " and THETA(" + ri +
+           ",1..NPI) on line " + std::to_string(c.lineTHETA(i)) + " of " + c.file + " may be too large";
+  };
   // Critical values: the true regime as an ARMA(P, Q) model, P and Q the last
   // listed lags; coefficients up to 0.001 in size are left out; MA
   // coefficients in Box-Jenkins signs.
   for (int i = 1; i <= c.NHK; ++i) {
+    const std::string hint = cause(i);
+    common::Computing crit("the d2 critical value of the true model", "regime", hint.c_str());
+    crit.at(i);
     APHI.fill(0.0);
     ATHE.fill(0.0);
     int P = 0, Q = 0;
@@ -38,11 +50,21 @@ void true_model_setup(const StudyControl& c, TrueModel& t) {
       Q = c.MALAG(i)(c.NMA(i));
       for (int s = 1; s <= Q; ++s) ATHE(s) = std::fabs(c.THETA(i)(s)) > 0.001 ? -c.THETA(i)(s) : 0.0;
     }
-    t.PCTL(i) = common::WCHIPCT(APHI, ATHE, c.NPI, P, Q, 1, c.ALPHA, w, r, 1.0, -1.0);
+    common::d2_critical_value(APHI, ATHE, c.NPI, P, Q, c.ALPHA, 1.0, -1.0, opt, w, t.D2(i));
+    t.PCTL(i) = t.D2(i).PCTL;
   }
   // Pi-weights of the true regimes: the full rows, MA with its own sign.
   for (int i = 1; i <= MAXREG; ++i) t.PITRUE(i).fill(0.0);
-  for (int i = 1; i <= c.NHK; ++i) common::PIWTS(c.PHI(i), c.THETA(i), t.PITRUE(i), c.NPI, c.NPI, c.NPI);
+  for (int i = 1; i <= c.NHK; ++i) {
+    const std::string hint = cause(i);
+    common::Computing pi("the pi-weights of the true model", "regime", hint.c_str());
+    pi.at(i);
+    common::PIWTS(c.PHI(i), c.THETA(i), t.PITRUE(i), c.NPI, c.NPI, c.NPI);
+  }
+}
+
+void write_critical_values(const StudyControl& c, const TrueModel& t) {
+  for (int i = 1; i <= c.NHK; ++i) common::write_wchipct_lines(PRINT_UNIT, t.D2(i), c.ALPHA);
 }
 
 void write_header(const StudyControl& c, const TrueModel& t, const StudyOptions& opt) {

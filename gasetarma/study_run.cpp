@@ -22,6 +22,9 @@ void run_study(const StudyOptions& opt) {
   common::seed_innovations(w->seed2);
   read_control(opt.control_file, *c);
   validate_control(*c, opt);
+  // The true model's arithmetic comes before any output is opened: a fault
+  // in it leaves every older output as it was.
+  true_model_setup(*c, *t);
   common::RunFiles files;  // no output may overwrite another file of the run
   files.input(CONTROL_UNIT, "control file", c->file);
   const std::string* names[] = {&c->printout, &c->distances, &c->qvalues, &c->qqvalues, &c->fvalues};
@@ -31,7 +34,7 @@ void run_study(const StudyOptions& opt) {
     files.output(units[i], items[i], *names[i], "line " + std::to_string(c->line(11 + i)) + " of " + c->file);
   files.check();
   common::OPEN(PRINT_UNIT, c->printout);
-  true_model_setup(*c, *t);
+  write_critical_values(*c, *t);
   write_header(*c, *t, opt);
   tally->clear();
   w->size(*c, opt);

@@ -16,7 +16,9 @@ link to the control file) are filled beforehand, as an unprivileged user
   - is rejected (an OPEN or READ report, before any output is written) and
     still changes a file that was there before it started, or
   - given a series too large for its statistics, ends with the overflow
-    report and still changes a file that was there before it started.
+    report and still changes a file that was there before it started, or
+  - ends with an arithmetic report (M61xx, M62xx) that does not name the
+    computation in progress.
 Besides the mutants, a share of the runs checks the run's file set:
   - a blank name record answered (as the command-line argument or on the
     console, or not at all) with the control file's name, an input's or an
@@ -25,8 +27,10 @@ Besides the mutants, a share of the runs checks the run's file set:
   - the example (wimbel also with MCIT = 0) run over an earlier run's
     outputs must leave none of their records.
 Besides the mutations of the control file, some runs get integers and
-repeat counts of 20 digits in it, and some a constant series or one with a
-huge value in place of the example's series file.
+repeat counts of 20 digits in it, some extreme but well-formed values (about
+1e300 in size, 20-digit integers, the coefficients of explosive models), and
+some a constant series or one with a huge value in place of the example's
+series file.
 Mutations are drawn from a seeded generator: the same seed gives the same
 mutants. Failing mutants are kept (in --keep, default a temporary folder)
 to be run again by hand. Exit status 0 when every run passes.
@@ -143,16 +147,66 @@ DIGITS = ["11111111111111111111*3", "99999999999999999999", "-999999999999999999
           "11111111111111111111", "2147483647*1", "2147483648*2", "18446744073709551617*", "3*11111111111111111111"]
 
 
-def digits_mutation(rng, lines, name_lines, fixed):
-    """Replaces one value of a record (not a name, not a fixed one) by a
-    20-digit integer or repeat count."""
+def value_mutation(rng, lines, name_lines, fixed, values):
+    """Replaces one value of a record (not a name, not a fixed one) by one
+    of `values`."""
     candidates = [i for i, l in enumerate(lines) if l.split() and (i + 1) not in name_lines and (i + 1) not in fixed]
     if candidates:
         i = rng.choice(candidates)
         toks = lines[i].split()
-        toks[rng.randrange(len(toks))] = rng.choice(DIGITS)
+        toks[rng.randrange(len(toks))] = rng.choice(values)
         lines[i] = " ".join(toks)
     return lines
+
+
+def digits_mutation(rng, lines, name_lines, fixed):
+    """Replaces one value of a record by a 20-digit integer or repeat count."""
+    return value_mutation(rng, lines, name_lines, fixed, DIGITS)
+
+
+# Extreme but well-formed values: any record but a name or a fixed one may
+# get one of these.
+EXTREME = ["1e300", "-1e300", "1e308", "-1e308", "1e154", "-1e154", "1e20", "-1e20", "12345678901234567890",
+           "-12345678901234567890", "1.7976931348623157e308", "4.9e-324"]
+# The records of model coefficients (true models, given models) in each
+# example, and coefficients that make a model explosive.
+COEF_LINES = {"brevolin": [18, 19, 20, 21], "pelunora": [18, 19, 20, 21], "yonbrik": [2, 3],
+              "ondrafel": [3, 5, 7, 8, 10, 12], "gavrel": [3, 4, 6, 7], "fenmoro": [5], "marquent": [5],
+              "wimbel": [7], "lorvanth": [15, 18], "kestovar": [15, 18], "plimvet": [2, 3]}
+EXPLOSIVE = ["1.5", "-2.0", "3.0", "10", "-50", "1e6", "1e20", "1e100"]
+# Share of the mutant runs that are the example with one extreme value.
+EXTREME_SHARE = 0.25
+
+
+def extreme_mutation(rng, program, lines, name_lines, fixed):
+    """Puts an extreme value in one record (not a name, not a fixed one), or
+    explosive coefficients (one or all of a record) in one of the program's
+    coefficient records."""
+    coef = [n for n in COEF_LINES.get(program, []) if n - 1 < len(lines) and lines[n - 1].split()]
+    if not coef or rng.random() < 0.5:
+        return value_mutation(rng, lines, name_lines, fixed, EXTREME)
+    i = rng.choice(coef) - 1
+    toks = lines[i].split()
+    if rng.random() < 0.5:
+        toks[rng.randrange(len(toks))] = rng.choice(EXPLOSIVE)
+    else:
+        toks = [rng.choice(EXPLOSIVE)] * len(toks)
+    lines[i] = " ".join(toks)
+    return lines
+
+
+# An arithmetic report: its message names the computation in progress
+# ("... overflow in the simulation of the series, time step 672: ...").
+MATH_REPORT = re.compile(r"run-time error (M6[12]\d\d): MATH\n- ([^\n]*)")
+NAMED = re.compile(r"^(floating-point error: [a-z ]+|\w+: [A-Z]+ error) in \S")
+
+
+def math_check(err):
+    """The reason an arithmetic report fails the check, or None."""
+    m = MATH_REPORT.search(err)
+    if m and not NAMED.match(m.group(2)):
+        return "%s report names no computation: %s" % (m.group(1), m.group(2))
+    return None
 
 
 # Programs that read an observed series, and its file in their example.
@@ -288,6 +342,9 @@ def check(program, status, out, err, before, after):
         changed = [n for n in before if n != control and after.get(n) != before[n]]
         if changed:
             why.append("rejected run changed " + ", ".join(changed))
+    bare = math_check(err)
+    if bare:
+        why.append(bare)
     return why
 
 
@@ -400,9 +457,12 @@ def main():
             if special:
                 mutated, args, stdin, kind = special
             else:
-                mutated = mutate(rng, list(lines), PROGRAMS[program], program + ".txt", FIXED.get(program, set()))
-                if rng.random() < 0.15:
-                    mutated = digits_mutation(rng, mutated, PROGRAMS[program], FIXED.get(program, set()))
+                if rng.random() < EXTREME_SHARE:  # the example with one extreme value
+                    mutated = extreme_mutation(rng, program, list(lines), PROGRAMS[program], FIXED.get(program, set()))
+                else:
+                    mutated = mutate(rng, list(lines), PROGRAMS[program], program + ".txt", FIXED.get(program, set()))
+                    if rng.random() < 0.15:
+                        mutated = digits_mutation(rng, mutated, PROGRAMS[program], FIXED.get(program, set()))
             text = "\n".join(mutated) + rng.choice(["\n", "\r\n", ""])
             if rng.random() < 0.2:
                 text = text.replace("\n", "\r\n")

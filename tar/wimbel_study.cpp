@@ -1,8 +1,10 @@
 // WIMBEL's control file, header, replication, summary and curve files.
 #include "tar/wimbel_study.hpp"
 
+#include <cfenv>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "common/control.hpp"
 #include "common/lsq.hpp"
@@ -25,6 +27,57 @@ using common::WRITE;
 
 namespace {
 std::string num(long v) { return std::to_string(v); }
+
+// x - y and x / y with the traps held: an infinity where the result
+// overflows. The operands and the result pass through volatiles, so that the
+// arithmetic stays between holding the traps and arming them again.
+double held_sub(double x, double y) {
+  std::fenv_t env;
+  std::feholdexcept(&env);
+  volatile double vx = x, vy = y;
+  volatile double r = vx - vy;
+  std::fesetenv(&env);
+  return r;
+}
+double held_div(double x, double y) {
+  std::fenv_t env;
+  std::feholdexcept(&env);
+  volatile double vx = x, vy = y;
+  volatile double r = vx / vy;
+  std::fesetenv(&env);
+  return r;
+}
+
+// NGRID = NINT((RXA(NREGP1) - RXA(1))/passo) + 1 in 1..MAXNGRID, worked out
+// without a trap, blaming what causes a grid outside it: RXA (its record,
+// `rxa_line`) for a span beyond the reals or a reversed one, passo (the
+// record just read) for too many points.
+int grid_size(const WimbelControl& c, int rxa_line) {
+  const int n = c.NREGP1;
+  const double a = c.RXA(1), b = c.RXA(n);
+  const std::string last = "RXA(" + num(n) + ")";
+  // The item of the two with the larger size, the one that takes the span
+  // out of range.
+  const bool first = std::fabs(a) >= std::fabs(b);
+  auto reject_rxa = [&](const std::string& limit) {
+    common::reject_control(c.file, rxa_line, "6", first ? "RXA(1)" : last, common::control_value(first ? a : b),
+                           limit);
+  };
+  const double d = held_sub(b, a);
+  if (!std::isfinite(d))
+    reject_rxa(last + " - RXA(1) within the range of the reals (the span of the grid of threshold-variable values)");
+  const double span = held_div(d, c.passo);
+  if (span < -0.5)  // a reversed range: no step gives a grid point
+    reject_rxa((first ? "RXA(1) <= " + last + " + passo/2 = " + common::control_value(held_sub(b, -c.passo / 2.0))
+                      : last + " >= RXA(1) - passo/2 = " + common::control_value(held_sub(a, c.passo / 2.0))) +
+               " (NGRID = NINT((" + last + " - RXA(1))/passo) + 1 >= 1)");
+  if (!(span < MAXNGRID - 0.5))
+    common::reject_real(CONTROL_UNIT, "8", "passo", c.passo,
+                        "passo > (" + last + " - RXA(1))/" + common::control_value(MAXNGRID - 0.5) + " = " +
+                            common::control_value(d / (MAXNGRID - 0.5)) + " (NGRID = NINT((" + last +
+                            " - RXA(1))/passo) + 1 <= " + num(MAXNGRID) + ", RXA on line " + num(rxa_line) + ")");
+  return NINT(span) + 1;
+}
 }  // namespace
 
 void read_wimbel_control(const std::string& name, WimbelControl& c) {
@@ -55,14 +108,11 @@ void read_wimbel_control(const std::string& name, WimbelControl& c) {
   check_range(u, "5", "MCIT", c.MCIT, 0, MAXMCIT);
   check_true_model(u, "5", c.NOB, c.NSCART, c.VARE, c.NREGP1, c.NOPXA, MAXSERIES, 4);
   READ(u, {range(c.RXA, 1, c.NREGP1)}, "RXA");
+  const int rxa_line = common::channel_line(u);
   READ(u, {range(c.PXA, 1, c.NOPXA)}, "PXA");
   READ(u, {c.passo, c.nbox, c.alph3}, "passo, nbox, alph3");
   if (!(c.passo > 0.0)) reject_real(u, "8", "passo", c.passo, "passo > 0");
-  const double span = (c.RXA(c.NREGP1) - c.RXA(1)) / c.passo;
-  if (!(span >= -0.5 && span < MAXNGRID - 0.5))
-    reject_real(u, "8", "passo", c.passo,
-                "1 <= NGRID = NINT((RXA(NREGP1) - RXA(1))/passo) + 1 <= " + num(MAXNGRID));
-  c.NGRID = NINT(span) + 1;
+  c.NGRID = grid_size(c, rxa_line);
   check_min(u, "8", "nbox", c.nbox, 1);
   c.STEP = NINT(static_cast<double>(c.NGRID) / c.nbox);
   if (c.STEP < 1)

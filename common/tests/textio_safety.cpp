@@ -253,6 +253,7 @@ TEST(RunTimeFormatsDeath, CheckFormatNamesTheLineAndTheItem) {
 }
 
 volatile double g_big = 1e300;
+volatile int g_int = 0;
 
 TEST(ComputingDeath, TheReportNamesTheComputationAndItsStep) {
   EXPECT_EXIT(run([] {
@@ -267,6 +268,29 @@ TEST(ComputingDeath, TheReportNamesTheComputationAndItsStep) {
               testing::ExitedWithCode(1),
               "^\nrun-time error M6104: MATH\n- floating-point error: overflow in the study, replication 3; the "
               "simulation of the series, time step 7: the model may not be stationary\n$");
+  // A division by zero and an invalid operation (0/0, the conversion of a
+  // value beyond the integers) name the computation as an overflow does.
+  EXPECT_EXIT(run([] {
+                Computing d2("the d2 critical value", "regime", "the coefficients may be too large");
+                d2.at(2);
+                g_big = g_big / (g_big - g_big);
+              }),
+              testing::ExitedWithCode(1),
+              "^\nrun-time error M6103: MATH\n- floating-point error: divide by zero in the d2 critical value, regime "
+              "2: the coefficients may be too large\n$");
+  EXPECT_EXIT(run([] {
+                Computing d2("the d2 critical value", "regime");
+                d2.at(1);
+                const double zero = g_big - g_big;
+                g_big = zero / zero;
+              }),
+              testing::ExitedWithCode(1),
+              "^\nrun-time error M6101: MATH\n- floating-point error: invalid in the d2 critical value, regime 1\n$");
+  EXPECT_EXIT(run([] {
+                Computing grid("the grid");
+                g_int = static_cast<int>(g_big);
+              }),
+              testing::ExitedWithCode(1), "^\nrun-time error M6101: MATH\n- floating-point error: invalid in the grid\n$");
   EXPECT_EXIT(run([] {
                 Computing naic("NAIC");
                 (void)LOG(0.0);

@@ -308,16 +308,16 @@ TEST(DuvelintEdges, GeneticAlgorithmGivingUpShowsItsStatusAndNoEstimate) {
 // The other side of the fitness scale: the series a tenth as large has
 // criteria near ln(0.01) < 0, so exp(-NAIC/XETA) passes the double range
 // once XETA < -NAIC/709.78, about 0.006 here, though XETA = 0.001 keeps every
-// control limit. The run ends with the overflow report, the printout written
-// so far kept; XETA = 0.02 runs.
+// control limit. The run ends with the overflow report, which names the fits
+// and XETA, the printout written so far kept; XETA = 0.02 runs.
 TEST(DuvelintEdges, AFitnessScaleTooSmallForANegativeCriterionEndsInAnOverflow) {
   std::string small;
   for (const auto& l : records(read(kSeries))) small += std::to_string(0.1 * std::strtod(l.c_str(), nullptr)) + "\n";
   const std::string control = read(kData + "/duvelint_small.txt");
   const ProgRun bad = run_duvelint("duvelint-overflow", replace_line(control, 4, "20 0.6 0.05 10 0.001"), small, "small.out");
   EXPECT_EQ(bad.r.status, 1);
-  EXPECT_NE(bad.r.err.find("run-time error M6203: MATH"), std::string::npos) << bad.r.err;
-  EXPECT_NE(bad.r.err.find("exp: OVERFLOW"), std::string::npos) << bad.r.err;
+  EXPECT_EQ(bad.r.err, "\nrun-time error M6203: MATH\n- exp: OVERFLOW error in the fits of the genetic algorithm: a "
+                      "very small XETA can cause this\n");
   ASSERT_FALSE(bad.L.empty());
   EXPECT_EQ(bad.L[0], " DUVELINT (mainpgm) Gennaio 2003");
   const ProgRun good = run_duvelint("duvelint-no-overflow", control, small, "small.out");

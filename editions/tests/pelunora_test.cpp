@@ -186,11 +186,8 @@ TEST(PelunoraReplication, ResidualsZeroBeforeTheRowsAndTestsAtTheLagsDegreesOfFr
   auto c = std::make_unique<StudyControl>();
   read_control(kSmall, *c);
   ASSERT_EQ(control_error(*c, editions::PELUNORA_STUDY), "");
-  const std::string dir = testsupport::scratch_dir("pelunora-replication");
-  common::OPEN(PRINT_UNIT, dir + "/print.out");  // the critical values' lines
   auto t = std::make_unique<TrueModel>();
   true_model_setup(*c, *t);
-  common::CLOSE(PRINT_UNIT);
   auto w = std::make_unique<StudyWork>();
   common::SEEDSET(w->seed2, 531919, 531977);
   w->size(*c, editions::PELUNORA_STUDY);

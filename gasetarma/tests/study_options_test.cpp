@@ -84,11 +84,10 @@ double chi2(double p, int df) {
 }
 
 TEST(StudyOptions, DegreesOfFreedomRule) {
-  const std::string dir = testsupport::scratch_dir("study-options-df");
   auto c = std::make_unique<StudyControl>();
   read_control(kSmall, *c);
   auto t = std::make_unique<TrueModel>();
-  study_rig::true_model(*c, *t, dir);
+  true_model_setup(*c, *t);
   auto w = std::make_unique<TestWork>();
   w->size(*c);
   // Strongly autocorrelated residuals and a fit with KMAX = 12 >= every lag:
@@ -113,11 +112,10 @@ TEST(StudyOptions, DegreesOfFreedomRule) {
 }
 
 TEST(StudyOptions, ReplicationInTheArEditionsWithProgress) {
-  const std::string dir = testsupport::scratch_dir("study-options-replication");
   auto c = std::make_unique<StudyControl>();
   read_control(kSmall, *c);
   auto t = std::make_unique<TrueModel>();
-  study_rig::true_model(*c, *t, dir);
+  true_model_setup(*c, *t);
   auto w = std::make_unique<StudyWork>();
   common::SEEDSET(w->seed2, 531919, 531977);
   w->size(*c, AR_STUDY);

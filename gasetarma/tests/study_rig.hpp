@@ -1,5 +1,5 @@
-// What the study tests share: the small control file, its true model with
-// the critical values, and residuals with a strong lag-1 correlation.
+// What the study tests share: the small control file and residuals with a
+// strong lag-1 correlation.
 #pragma once
 
 #include <string>
@@ -11,14 +11,6 @@
 namespace study_rig {
 
 inline const std::string kSmall = std::string(TEST_DATA_DIR) + "/brevolin_small.txt";
-
-// The true model of control record c with its critical values; the four
-// lines per regime of the critical values go to a scratch printout in dir.
-inline void true_model(const gasetarma::StudyControl& c, gasetarma::TrueModel& t, const std::string& dir) {
-  common::OPEN(gasetarma::PRINT_UNIT, dir + "/setup.out");
-  gasetarma::true_model_setup(c, t);
-  common::CLOSE(gasetarma::PRINT_UNIT);
-}
 
 // E(1..n): an AR(1) series with coefficient 0.9 from the innovations stream
 // at its fixed start, so that Q rejects when its test can be taken.

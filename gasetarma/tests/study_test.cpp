@@ -29,7 +29,6 @@ using namespace gasetarma;
 using common::Vec;
 
 using study_rig::kSmall;
-using study_rig::true_model;
 
 void load_small(StudyControl& c) { read_control(kSmall, c); }
 
@@ -94,11 +93,16 @@ TEST(StudyTrueModel, CriticalValueSignAndSmallCoefficientsPiWeightsFullRows) {
   c->ARLAG(1)(1) = 3;
   ASSERT_EQ(control_error(*c), "");
   auto t = std::make_unique<TrueModel>();
+  // The set-up writes nothing (it comes before the printout is opened);
+  // write_critical_values then writes the four lines of each critical value,
+  // as WCHIPCT writes them.
   common::OPEN(PRINT_UNIT, dir + "/setup.out");
   true_model_setup(*c, *t);
   common::CLOSE(PRINT_UNIT);
-  // The printout holds the four lines of each critical value.
-  EXPECT_EQ(lines_of(dir + "/setup.out").size(), 8u);
+  EXPECT_EQ(lines_of(dir + "/setup.out").size(), 0u);
+  common::OPEN(PRINT_UNIT, dir + "/lines.out");
+  write_critical_values(*c, *t);
+  common::CLOSE(PRINT_UNIT);
   common::OPEN(PRINT_UNIT, dir + "/reference.out");
   common::D2Work w(MAXCOEF, MAXCOEF);
   common::D2Result r;
@@ -116,6 +120,14 @@ TEST(StudyTrueModel, CriticalValueSignAndSmallCoefficientsPiWeightsFullRows) {
   EXPECT_NE(want1, pctl(0.0005, 0.4, -0.4, 3, 1));
   EXPECT_EQ(t->PCTL(2), pctl(-0.7, 0.0, 0.0, 1, 0));
   common::CLOSE(PRINT_UNIT);
+  // reference.out: the lines of regime 1, of the two variants, of regime 2.
+  const auto got = lines_of(dir + "/lines.out"), ref = lines_of(dir + "/reference.out");
+  ASSERT_EQ(got.size(), 8u);
+  ASSERT_EQ(ref.size(), 16u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(got[k], ref[k]) << k;
+    EXPECT_EQ(got[4 + k], ref[12 + k]) << k;
+  }
   // Pi-weights by hand (MA part 1 + 0.4 B): pi(1) = 0.0005 + 0.4,
   // pi(i) = phi(i) - 0.4 pi(i-1), phi(3) = 0.4; exact decimals, a few ulps.
   const double pi1[5] = {0.4005, -0.1602, 0.46408, -0.185632, 0.0742528};
@@ -200,11 +212,10 @@ TEST(StudyCriteria, RefitCriteriaOfOneAndTwoRegimes) {
 
 // ------------------------------------------------------------ tests of a fit
 TEST(StudyResidualTests, D2TestAndPortmanteauEdges) {
-  const std::string dir = testsupport::scratch_dir("study-restests");
   auto c = std::make_unique<StudyControl>();
   load_small(*c);
   auto t = std::make_unique<TrueModel>();
-  true_model(*c, *t, dir);
+  true_model_setup(*c, *t);
   auto w = std::make_unique<TestWork>();
   w->size(*c);
   // Residuals with a strong lag-1 correlation, so that Q rejects when the
@@ -322,7 +333,7 @@ TEST(StudyTallies, ThreeReplicationsAgreeWithAnIndependentCount) {
   c->qqvalues = dir + "/qq.txt";
   c->fvalues = dir + "/f.txt";
   auto t = std::make_unique<TrueModel>();
-  true_model(*c, *t, dir);
+  true_model_setup(*c, *t);
   auto w = std::make_unique<StudyWork>();
   common::SEEDSET(w->seed2, 531919, 531977);
   w->size(*c);

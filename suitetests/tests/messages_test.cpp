@@ -419,6 +419,48 @@ TEST(Messages, TooLargeASeriesValueOrSigma2IsNamedAndLeavesOlderOutputsAsTheyWer
   EXPECT_FALSE(testsupport::file_exists(neg + "/ondrafel.out"));
 }
 
+TEST(Messages, TheTrueModelsCriticalValuesNameTheRegimeAndItsRecordsAndLeaveOlderOutputsAsTheyWere) {
+  // brevolin and pelunora work out the d2 critical value and the pi-weights
+  // of each true regime before any output is opened. An AR coefficient of
+  // 1e20 makes the AR weights 1, 1e20, ..., 1e100 and XMCOV about 1e200, so
+  // that the traces of OMEGA, OMEGA^2, OMEGA^3 are about 1e-200 and below:
+  // TR2 and TR3 underflow to zero (AHAT = 0/0, invalid), or TR3 alone (BHAT
+  // divides by zero); a coefficient of 1e200 makes the weights overflow
+  // (1e400); an MA coefficient of 1e200 outside the lag lists leaves the
+  // critical value alone, but its pi-weights (pi(2) = -theta(1) pi(1)) overflow.
+  struct Case {
+    const char* program;
+    int line;
+    const char* text;
+    const char* kind;
+    const char* what;
+    int regime;
+  };
+  const Case cases[] = {
+      {"brevolin", 20, "1e20 0 0 0 0 0 0", "M6101: MATH\n- floating-point error: invalid", "d2 critical value", 2},
+      {"pelunora", 20, "1e20 0 0.3 0 0 0 0", "M6103: MATH\n- floating-point error: divide by zero",
+       "d2 critical value", 2},
+      {"brevolin", 18, "1e200 0 0 0 0 0 0", "M6104: MATH\n- floating-point error: overflow", "d2 critical value", 1},
+      {"brevolin", 21, "1e200 0 0 0 0 0 0", "M6104: MATH\n- floating-point error: overflow", "pi-weights", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.text);
+    const std::string dir = folder_for(c.program, control_with(c.program, c.line, c.text), "true-model");
+    for (const char* o : {"distances.txt", "qvalues.txt", "qqvalues.txt", "fvalues.txt"})
+      write_file(dir + "/" + o, "older output\r\n");
+    write_file(dir + "/" + c.program + ".out", "older printout\r\n");
+    const auto before = snapshot(dir);
+    const auto r = run_in(dir, c.program);
+    EXPECT_EQ(r.status, 1);
+    const std::string i = std::to_string(c.regime);
+    EXPECT_EQ(r.err, std::string("\nrun-time error ") + c.kind + " in the " + c.what + " of the true model, regime " +
+                         i + ": its coefficients PHI(" + i + ",1..NPI) on line " + std::to_string(16 + 2 * c.regime) +
+                         " and THETA(" + i + ",1..NPI) on line " + std::to_string(17 + 2 * c.regime) + " of " +
+                         c.program + ".txt may be too large\n");
+    EXPECT_EQ(snapshot(dir), before);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -551,6 +551,53 @@ TEST(Wimbel, BadControlValuesAreRejectedBeforeAnyOutput) {
   }
 }
 
+// The grid of threshold-variable values, NGRID = NINT((RXA(3) -
+// RXA(1))/passo) + 1 in 1..1000, is worked out without a trap: a reversed
+// range or one beyond the reals names RXA (the larger of the two in size) and
+// line 6; too many points name passo and line 8, with the span's record.
+TEST(Wimbel, AGridOutsideItsLimitsNamesTheItemThatCausesIt) {
+  struct Case {
+    std::vector<double> RXA;
+    double passo;
+    const char* report;
+  } cases[] = {
+      {{-3.0, 0.5, -1e308}, 0.1,
+       "line 6, record 6: item RXA(3) = -1e+308 is outside its limit RXA(3) >= RXA(1) - passo/2 = -3.05 (NGRID = "
+       "NINT((RXA(3) - RXA(1))/passo) + 1 >= 1)"},
+      {{1e154, 0.5, 3.0}, 0.1,
+       "line 6, record 6: item RXA(1) = 1e+154 is outside its limit RXA(1) <= RXA(3) + passo/2 = 3.05 (NGRID = "
+       "NINT((RXA(3) - RXA(1))/passo) + 1 >= 1)"},
+      {{1e308, 0.5, -1e308}, 0.1,
+       "line 6, record 6: item RXA(1) = 1e+308 is outside its limit RXA(3) - RXA(1) within the range of the reals "
+       "(the span of the grid of threshold-variable values)"},
+      // 6/999.5 = 0.00600300150075037518...
+      {{-3.0, 0.5, 3.0}, 0.001,
+       "line 8, record 8: item passo = 0.001 is outside its limit passo > (RXA(3) - RXA(1))/999.5 = "
+       "0.00600300150075038 (NGRID = NINT((RXA(3) - RXA(1))/passo) + 1 <= 1000, RXA on line 6)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    Wim w;
+    w.RXA = c.RXA;
+    w.passo = c.passo;
+    std::string dir;
+    const auto r = run("wimbel-grid", w, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("\nrun-time error F6504: READ(wimbel.txt)\n- control file wimbel.txt, ") + c.report +
+                         "\n");
+    EXPECT_FALSE(file_exists(dir + "/" + w.name));
+    EXPECT_FALSE(file_exists(dir + "/variance.txt"));
+  }
+  // A range reversed by less than passo/2 is a grid of one point (NGRID = 1,
+  // STEP = NINT(1/nbox) = 1 with nbox = 1): it runs.
+  Wim w;
+  w.RXA = {0.54, 0.5, 0.5};
+  w.nbox = 1;
+  std::string dir;
+  const auto r = run("wimbel-grid1", w, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(Wimbel, APrintoutNamedLikeAResultFileIsRefused) {
   Wim w;
   w.name = "trimmed.txt";

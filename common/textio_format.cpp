@@ -435,7 +435,7 @@ std::string Format::Impl::shown() const {
   return text.substr(0, n);
 }
 
-Format::Format(std::string_view text) : impl_(new Impl) {
+Format::Format(std::string_view text) : impl_(std::make_unique<Impl>()) {
   impl_->text = std::string(text);
   Parser ps{impl_->text, 0, *impl_};
   ps.parse();
@@ -445,7 +445,7 @@ Format::Format(std::string_view text) : impl_(new Impl) {
   }
 }
 
-Format::~Format() { delete impl_; }
+Format::~Format() = default;
 
 const Format& format(std::string_view text) {
   static std::unordered_map<std::string, std::unique_ptr<Format>, TextHash, TextEq> cache;

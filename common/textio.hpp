@@ -42,6 +42,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -154,7 +155,7 @@ class Format {
   struct Impl;
   const Impl& impl() const { return *impl_; }
  private:
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 // The cached parse of a format text (parsed at its first use).
 const Format& format(std::string_view text);

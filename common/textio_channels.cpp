@@ -70,23 +70,49 @@ std::size_t whole_part(const char* p, std::size_t n) noexcept {
   return n;
 }
 
+// Line ends in [p, p+n). Signal-safe.
+long long line_ends(const char* p, std::size_t n) noexcept {
+  long long k = 0;
+  for (std::size_t i = 0; i < n; ++i) k += p[i] == '\n' ? 1 : 0;
+  return k;
+}
+
+// Empties the records held by `ch`. Signal-safe.
+void drop_held(Channel& ch) noexcept {
+  ch.out.clear();
+  ch.out_ends = 0;
+}
+
 // Puts the whole records held by `ch` into its file. When the system takes
 // only part of them (a full disk), the file is cut back to the end of its
 // last whole record, so that no cut record is left to be read as data
 // later. 0, or the errno of the failure; `cut_errno` is the errno of a
-// cut-back that failed. Signal-safe.
+// cut-back that failed. The records put are counted from the writers' count
+// of the line ends held; only a write the system cut short is scanned.
+// Signal-safe.
 int put_records(Channel& ch, int& cut_errno) noexcept {
   cut_errno = 0;
+#ifdef SUITE_BOUNDS_CHECK
+  if (line_ends(ch.out.data(), ch.out.size()) != ch.out_ends) {
+    static const char msg[] = "text layer: the count of line ends held does not match the records\n";
+    (void)write_all(2, msg, sizeof msg - 1);
+    std::abort();
+  }
+#endif
   const std::size_t n = whole_part(ch.out.data(), ch.out.size());
   std::size_t done = 0;
   int err = write_all(file_write, ch.fd_out, ch.out.data(), n, done);
-  const std::size_t kept = whole_part(ch.out.data(), done);
-  for (std::size_t i = 0; i < kept; ++i) ch.records += ch.out[i] == '\n' ? 1 : 0;
-  if (err != 0 && kept < done && ch.regular) {
-    off_t end = ::lseek(ch.fd_out, 0, SEEK_CUR);
-    if (end < 0 || ::ftruncate(ch.fd_out, end - static_cast<off_t>(done - kept)) != 0) cut_errno = errno;
+  if (done == n) {
+    ch.records += ch.out_ends;  // every line end held lies in the whole part
+  } else {
+    const std::size_t kept = whole_part(ch.out.data(), done);
+    ch.records += line_ends(ch.out.data(), kept);
+    if (kept < done && ch.regular) {
+      off_t end = ::lseek(ch.fd_out, 0, SEEK_CUR);
+      if (end < 0 || ::ftruncate(ch.fd_out, end - static_cast<off_t>(done - kept)) != 0) cut_errno = errno;
+    }
   }
-  ch.out.clear();
+  drop_held(ch);
   return err;
 }
 
@@ -337,7 +363,7 @@ void shutdown_quietly() noexcept {
     if (ch == nullptr || ch->fd_out < 0) continue;
     int cut_errno = 0;
     if (!ch->out.empty() && ch->ro_errno == 0) (void)put_records(*ch, cut_errno);
-    ch->out.clear();
+    drop_held(*ch);
     ::close(ch->fd_out);
     ch->fd_out = ch->fd_in = -1;
   }

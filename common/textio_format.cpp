@@ -8,6 +8,7 @@
 // parts of its field (sign, digits before and after the point, exponent)
 // and then either writes them right-justified or fills the field with
 // asterisks.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -263,6 +264,7 @@ struct Parser {
         f.lits.push_back(t[p++]);
       }
       it.len = static_cast<std::uint32_t>(f.lits.size() - it.off);
+      it.ends = static_cast<std::uint32_t>(std::count(f.lits.begin() + it.off, f.lits.end(), '\n'));
       f.items.push_back(it);
       return;
     }
@@ -371,7 +373,10 @@ void write_formatted(Sink& s, const Format::Impl& f, std::initializer_list<OutIt
   for (;;) {
     for (const FmtItem& it : f.items) {
       switch (it.kind) {
-        case FmtItem::Lit: out.append(f.lits, it.off, it.len); break;
+        case FmtItem::Lit:
+          out.append(f.lits, it.off, it.len);
+          if (it.ends != 0) s.add_ends(it.ends);
+          break;
         case FmtItem::Skip: out.append(static_cast<std::size_t>(it.w), ' '); break;
         case FmtItem::Slash:
           s.end();
@@ -392,7 +397,11 @@ void write_formatted(Sink& s, const Format::Impl& f, std::initializer_list<OutIt
                 break;
               case FmtItem::A:
                 if (k != OutItem::Text) kind_error(where, f, it, index, k);
-                edit_A(out, it.w, c.it->text());
+                {
+                  const std::size_t at = out.size();
+                  edit_A(out, it.w, c.it->text());
+                  s.count_ends(at);
+                }
                 break;
               default:
                 if (k == OutItem::Dbl) {
@@ -426,7 +435,7 @@ std::string Format::Impl::shown() const {
   return text.substr(0, n);
 }
 
-Format::Format(std::string_view text) : impl_(new Impl) {
+Format::Format(std::string_view text) : impl_(std::make_unique<Impl>()) {
   impl_->text = std::string(text);
   Parser ps{impl_->text, 0, *impl_};
   ps.parse();
@@ -436,7 +445,7 @@ Format::Format(std::string_view text) : impl_(new Impl) {
   }
 }
 
-Format::~Format() { delete impl_; }
+Format::~Format() = default;
 
 const Format& format(std::string_view text) {
   static std::unordered_map<std::string, std::unique_ptr<Format>, TextHash, TextEq> cache;
@@ -489,7 +498,7 @@ void check_format(int unit, std::string_view item, const Format& fmt, FormatUse 
 
 void WRITE(int unit, const Format& fmt, std::initializer_list<OutItem> items) {
   Channel& ch = writing(unit);
-  Sink s(ch.out, ch.console ? Sink::Console : Sink::File);
+  Sink s(ch.out, ch.console ? Sink::Console : Sink::File, &ch.out_ends);
   write_formatted(s, fmt.impl(), items, Where{Stmt::WRITE, unit, ch.name});
   after_write(ch);
 }

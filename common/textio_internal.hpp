@@ -3,6 +3,7 @@
 // Not for use outside the text layer (and the run's file set, runfiles.cpp).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,7 @@ struct Channel {
   std::string empty_took_text, empty_took_names;
   // output
   std::string out;              // whole records held (a WRITE adds whole records)
+  long long out_ends = 0;       // line ends in `out`, counted by the writers as they make them
   long long records = 0;        // records this run has put in the file
 };
 
@@ -90,14 +92,16 @@ void console_text(std::string_view s);  // console text written at once, no line
 
 // Records being built by a writer: the file form (CR LF), the console form
 // (first character dropped, "\n") or the text form of format_text (records
-// joined by '\n').
+// joined by '\n'). The file form keeps the channel's count of the line ends
+// held (`ends`): one per record, and those inside texts and literals.
 struct Sink {
   enum Mode : std::uint8_t { File, Console, Text };
   std::string& out;
   Mode mode;
+  long long* ends;
   std::size_t rec_start = 0;
   int records = 0;
-  Sink(std::string& o, Mode m) : out(o), mode(m) {}
+  Sink(std::string& o, Mode m, long long* e = nullptr) : out(o), mode(m), ends(e) {}
   void begin() {
     if (mode == Text && records > 0) out.push_back('\n');
     rec_start = out.size();
@@ -108,8 +112,17 @@ struct Sink {
       out.push_back('\n');
     } else if (mode == File) {
       out.append("\r\n");
+      ++*ends;
     }
     ++records;
+  }
+  // Line ends inside text put into the record: `n` of them, or those of
+  // out[from..] (a text item).
+  void add_ends(long long n) {
+    if (mode == File) *ends += n;
+  }
+  void count_ends(std::size_t from) {
+    if (mode == File) *ends += std::count(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '\n');
   }
   std::size_t column() const { return out.size() - rec_start; }
 };
@@ -131,6 +144,7 @@ struct FmtItem {
   int w = 0;     // width, or the count of nX
   int d = 0;     // decimals
   std::uint32_t off = 0, len = 0;  // literal text in Impl::lits
+  std::uint32_t ends = 0;          // line ends inside the literal
 };
 
 struct Format::Impl {

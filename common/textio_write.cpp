@@ -95,7 +95,9 @@ void write_free(Sink& s, std::initializer_list<OutItem> items) {
             out.push_back(' ');
           }
           std::size_t take = std::min(t.size(), kLine - s.column());
+          const std::size_t at = out.size();
           out.append(t.substr(0, take));
+          s.count_ends(at);
           t.remove_prefix(take);
         }
         break;
@@ -112,7 +114,7 @@ using namespace textio;
 
 void WRITE_FREE(int unit, std::initializer_list<OutItem> items) {
   Channel& ch = writing(unit);
-  Sink s(ch.out, ch.console ? Sink::Console : Sink::File);
+  Sink s(ch.out, ch.console ? Sink::Console : Sink::File, &ch.out_ends);
   write_free(s, items);
   after_write(ch);
 }

@@ -72,6 +72,8 @@ void write_fit_table(const common::Vec& Z, const common::Vec& E, int NOB, int NM
 }
 
 double duvelint_aic(const Estimate& est) {
+  // Added in this order, (fit + 2P) + 2: the penalty 2(P + 1) of
+  // criterion_penalty, added at once, could round the sum differently.
   return common::criterion_fit(est.n, est.SSQ) + 2.0 * est.P + 2.0;
 }
 

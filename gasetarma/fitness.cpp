@@ -66,7 +66,7 @@ int stage2_start(const FitControls& C, const FitOptions& opt) {
 }
 
 double criterion(int ICRIT, int n, double S, int k) {
-  if (ICRIT == 1 || ICRIT == 2) return common::info_criterion(ICRIT, n, S, k);
+  if (ICRIT == common::ICRI_AIC || ICRIT == common::ICRI_BIC) return common::info_criterion(ICRIT, n, S, k);
   const double dn = n;
   return common::criterion_fit(n, S) + (dn + k) * dn / (dn - k - 2.0);
 }
@@ -130,7 +130,7 @@ double TARMAFIT(const common::IVec& ICHROM, const Series& S, const FitControls& 
   const bool fast = opt.kernel == FitKernel::Fast;
   const int t0 = stage2_start(C, opt);
   // The criterion row: the two-criteria editions know only the first two.
-  const int ICRIT = opt.two_criteria && C.ICRIT != 1 ? 2 : C.ICRIT;
+  const int ICRIT = opt.two_criteria && C.ICRIT != common::ICRI_AIC ? common::ICRI_BIC : C.ICRIT;
 
   if (opt.subset_ar) {
     // Subset threshold AR: the MA part is empty, there is no stage 1.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/capacity.hpp"
+#include "common/criterion.hpp"
 #include "common/stats.hpp"
 #include "common/textio.hpp"
 
@@ -62,7 +63,7 @@ void GLM1(const common::Vec& Y, int N, const common::Vec& XCAND, FitControls& c,
   out.iterations = mo.iterations;
   out.evaluations = mo.evaluations;
   PARUNPK(m, w.BPAR, out.NBPAR);
-  out.AIC = N * common::LOG(std::fabs(out.RSS / N)) + 2 * ncoef;
+  out.AIC = common::info_criterion(common::ICRI_AIC, N, std::fabs(out.RSS), ncoef);
 }
 
 }  // namespace subarma

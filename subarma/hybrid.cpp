@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/criterion.hpp"
 #include "common/textio.hpp"
 
 namespace subarma {
@@ -29,7 +30,7 @@ double aiccss_plain(int /*status*/, int N, int /*nparam*/, const common::Vec& XC
     E(t) = e;
     RSS = RSS + e * e;
   }
-  return N * common::LOG(std::fabs(RSS) / N) + 2 * (nAR + nMA);
+  return common::info_criterion(common::ICRI_AIC, N, std::fabs(RSS), nAR + nMA);
 }
 
 double AICCSS(int /*status*/, int N, int /*nparam*/, const common::Vec& XCAND, common::Vec& AR, int MP,
@@ -68,7 +69,7 @@ double AICCSS(int /*status*/, int N, int /*nparam*/, const common::Vec& XCAND, c
     rss = rss + e * e;
   }
   RSS = rss;
-  return N * common::LOG(std::fabs(RSS) / N) + 2 * (nAR + nMA);
+  return common::info_criterion(common::ICRI_AIC, N, std::fabs(RSS), nAR + nMA);
 }
 
 void HybridWork::size(const HybridControls& c, int N) {

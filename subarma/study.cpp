@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/criterion.hpp"
 #include "common/roots.hpp"
 #include "common/textio.hpp"
 #include "subarma/armares.hpp"
@@ -67,7 +68,7 @@ bool Tallies::add(const PlimvetControl& c, const TrueLags& t, const Selection& s
   const int nAR = s.nAR, nMA = s.nMA;
   const double N = c.N;
   const double resvar = s.RSS / N;
-  const double AIC = N * common::LOG(std::fabs(s.RSS / N)) + 2 * (nAR + nMA);
+  const double AIC = common::info_criterion(common::ICRI_AIC, c.N, std::fabs(s.RSS), nAR + nMA);
   ++kiter;
   var.add(s.variance);
   res.add(resvar);

@@ -123,7 +123,7 @@ bool regime_term(const RegimeRows& g, const int* cols, int K, SearchWork& w, dou
     S += e * e;
   }
   if (S == 0.0) return false;
-  T = common::criterion_fit(n, S) + 2.0 * K;
+  T = common::info_criterion(common::ICRI_AIC, n, S, K);
   return true;
 }
 

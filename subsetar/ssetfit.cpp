@@ -117,9 +117,7 @@ double SSETFIT(const common::Vec& X, int NOB, int NM, const SsetModel& m, int NH
   }
 
   double C = 0.0;
-  for (int j = 1; j <= K; ++j) {
-    C += common::criterion_fit(f.NJ(j), f.S2(j)) + 2.0 * (m.nxxp(j) + 1);
-  }
+  for (int j = 1; j <= K; ++j) C += common::info_criterion(common::ICRI_AIC, f.NJ(j), f.S2(j), m.nxxp(j) + 1);
   const int NEFF = NOB - std::max({NM, NHP, m.ND});
   f.NAIC = C / NEFF;
   if (IPRT == 1) print_model(IOUT, m, f);

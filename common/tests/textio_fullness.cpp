@@ -86,6 +86,34 @@ TEST(FullDiskDeath, TheFailingFileIsCutBackToItsLastWholeRecord) {
   }
 }
 
+TEST(FullDiskDeath, TheCountOfRecordsKeptTakesInEarlierFlushesAndLineEndsInsideTexts) {
+  // First three records that hold a line end inside their text (a literal,
+  // an A item, a free-form text): 10 + 12 + 12 = 34 bytes, 6 line ends.
+  // Then 13-byte records: the buffer is flushed once it holds 65536 bytes,
+  // after 34 + 13 * 5039 = 65541 bytes; the disk takes that flush whole and
+  // 135 bytes of the last, 10 records and 5 bytes. Kept: 6 + 5039 + 10 =
+  // 5055 line ends, the last record " record5049".
+  const std::string p = dir() + "/flushes.txt";
+  EXPECT_EXIT(
+      {
+        textio::file_write = filling_write;
+        g_room = 65541 + 135;
+        OPEN(21, p);
+        WRITE(21, "(' ','lit\nend')");
+        WRITE(21, "(' ',A9)", {"two\nlines"});
+        WRITE_FREE(21, {"free\ntext"});
+        write_records(21, 1, 6000);
+        CLOSE(21);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1), "it keeps its first 5055 records\n$");
+  const std::string text = read_file(p);
+  ASSERT_EQ(text.size(), 65541u + 130u);
+  EXPECT_EQ(text.substr(0, 34), " lit\nend\r\n two\nlines\r\n free\ntext\r\n");
+  ASSERT_EQ(records(text).size(), 5055u);
+  EXPECT_EQ(records(text).back(), " record5049");
+}
+
 TEST(FullDiskDeath, TheOtherFilesAreCutBackOnTheWayOutAndAnAppendedFileKeepsItsOlderRecords) {
   const std::string b = dir() + "/second.txt", app = dir() + "/appended.txt";
   write_file(app, " older 1\r\n older 2\r\n");

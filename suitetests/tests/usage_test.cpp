@@ -51,13 +51,19 @@ const Program kPrograms[] = {
     {"zobel", "no control file", "zobel.md"},
 };
 
+// A scratch folder `tag` + `program` holding the program's example files.
+std::string example_folder(const std::string& tag, const std::string& program) {
+  const std::string dir = testsupport::scratch_dir(tag + program);
+  for (const auto& e : std::filesystem::directory_iterator(kExamples + "/" + program))
+    testsupport::copy_file(e.path().string(), dir + "/" + e.path().filename().string());
+  return dir;
+}
+
 TEST(Usage, OptionsPrintTheUsageOrTheProgramLineAndTouchNoFile) {
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.name);
     // A study folder after a run: its inputs and an output of that run.
-    const std::string dir = testsupport::scratch_dir(std::string("usage-") + p.name);
-    for (const auto& e : std::filesystem::directory_iterator(kExamples + "/" + p.name))
-      testsupport::copy_file(e.path().string(), dir + "/" + e.path().filename().string());
+    const std::string dir = example_folder("usage-", p.name);
     write_file(dir + "/" + p.name + ".out", "an earlier run\r\n");
     const auto before = snapshot(dir);
     const std::string empty = testsupport::scratch_dir(std::string("usage-empty-") + p.name);
@@ -132,9 +138,7 @@ TEST(Usage, APlainArgumentThatNoBlankNameRecordTakesIsRefusedAndTouchesNothing) 
   // output is opened (ondrafel before its first pause: no console line).
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.name);
-    const std::string dir = testsupport::scratch_dir(std::string("unused-") + p.name);
-    for (const auto& e : std::filesystem::directory_iterator(kExamples + "/" + p.name))
-      testsupport::copy_file(e.path().string(), dir + "/" + e.path().filename().string());
+    const std::string dir = example_folder("unused-", p.name);
     for (const char* o : kOlderOutputs)
       if (!testsupport::file_exists(dir + "/" + o)) write_file(dir + "/" + o, "an earlier run's record\r\n");
     const auto before = snapshot(dir);

@@ -19,12 +19,7 @@ namespace {
 using textio::E_CLASH;
 using textio::E_NONAME;
 using textio::E_OPEN;
-
-std::string trimmed(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return std::string(s.substr(0, n));
-}
+using textio::field_name;
 
 std::string folder_of(const std::string& p) {
   std::size_t s = p.rfind('/');
@@ -111,11 +106,11 @@ std::string unwritable(const std::string& name) {
 std::string read_at(int unit) { return "line " + std::to_string(channel_line(unit)) + " of " + channel_name(unit); }
 
 void RunFiles::input(int unit, std::string_view item, std::string_view name, std::string_view origin) {
-  files_.push_back({unit, std::string(item), trimmed(name), trimmed(name), std::string(origin), false, ""});
+  files_.push_back({unit, std::string(item), field_name(name), field_name(name), std::string(origin), false, ""});
 }
 
 void RunFiles::output(int unit, std::string_view item, std::string_view name, std::string_view origin) {
-  files_.push_back({unit, std::string(item), trimmed(name), trimmed(name), std::string(origin), true, ""});
+  files_.push_back({unit, std::string(item), field_name(name), field_name(name), std::string(origin), true, ""});
 }
 
 void RunFiles::open_order(std::initializer_list<int> units) { order_.assign(units.begin(), units.end()); }
@@ -131,6 +126,24 @@ std::string described(const RunFiles::File& f) {
   std::string where = f.origin;
   if (!f.given.empty()) where += (where.empty() ? "" : ", ") + f.given;
   return where.empty() ? f.item : f.item + " (" + where + ")";
+}
+
+// Why arguments are left over: the blank name records of the run and the
+// arguments they took (all of them took one, or none would be left).
+std::string unused_why(const std::vector<RunFiles::File>& files) {
+  std::string control = "the control file";
+  for (const auto& f : files)
+    if (f.item == "control file" && !f.output) control = f.name;
+  std::string items;
+  int blank = 0;
+  for (const auto& f : files) {
+    if (!f.field.empty()) continue;
+    items += (blank++ > 0 ? ", the " : "the ") + f.item;
+  }
+  if (blank == 0) return "no name record of " + control + " is blank";
+  if (blank == 1) return "the only blank name record of " + control + " (" + items + ") took argument 1";
+  return "the " + std::to_string(blank) + " blank name records of " + control + " (" + items + ") took arguments 1" +
+         (blank == 2 ? " and 2" : " to " + std::to_string(blank));
 }
 
 }  // namespace
@@ -163,6 +176,8 @@ void RunFiles::check() {
     f.given = argument > 0 ? "blank, named by command-line argument " + std::to_string(argument)
                            : "blank, named on the console";
   }
+  // Every blank name is settled: an argument left over names nothing.
+  if (textio::arguments_taken() < textio::argument_list().size()) textio::refuse_unused_arguments(unused_why(files_));
   Problem p = find_problem(files_);
   if (p.number != 0) io_error(Stmt::OPEN, p.number, -1, p.file, p.message);
   for (const File& f : files_) textio::plan_file(f.unit, f.field, f.name, f.output);
@@ -171,10 +186,8 @@ void RunFiles::check() {
 static Problem find_problem(const std::vector<RunFiles::File>& files) {
   const std::string nothing = "; nothing has been written";
   for (const auto& f : files) {
-    if (std::size_t z = f.name.find('\0'); z != std::string::npos) {
-      return {E_OPEN, f.name,
-              "the name of the " + described(f) + " holds a NUL character at column " +
-                  std::to_string(z + 1) + ": no file can have this name" + nothing};
+    if (std::size_t z = textio::control_column(f.name); z != 0) {
+      return {E_OPEN, f.name, "the name of the " + described(f) + " holds " + textio::control_text(f.name, z) + nothing};
     }
   }
   std::vector<Identity> ids;

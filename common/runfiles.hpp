@@ -12,7 +12,12 @@
 // listing order unless open_order() says otherwise): the next unused
 // command-line argument, else the console prompt of OPEN ("UNIT nn? "). Such
 // a name then passes the same checks as a name read from the control file.
-// No answer on the console: F6402, naming the item and its line. Once every
+// (A name of blanks and TABs only is blank, as is such an answer, which is
+// asked again.) No answer on the console: F6402, naming the item and its
+// line. An argument that no blank name took is then a usage error: the
+// argument, what the run's name records took and the usage on standard
+// error, status 2, nothing written (run_program has already refused a blank
+// argument, and every argument of a program that reads no name). Once every
 // name passed, OPEN on a listed unit with its name field (blank included)
 // opens the settled name, and empties an output (unless it is opened for
 // appending): an output holds only what this run writes, also when the run
@@ -26,7 +31,8 @@
 //   - an output cannot be written: a directory, a missing folder, a folder
 //     or an existing file without write permission, a read-only file system
 //                                                            F6401
-//   - a name holds a NUL character                           F6401
+//   - a name holds a control character (below 32, or 127; a
+//     NUL, a TAB): the report shows it escaped               F6401
 // naming the items (the control-file line each name came from, and for a
 // blank one where its name was given).
 #pragma once

@@ -29,7 +29,8 @@
 //   6505  READ: the system reports a read failure
 //   6506  READ: a line longer than MAX_RECORD characters (not a text file?)
 //   6601  WRITE: the system reports a write failure (disk full)
-//   6602  WRITE: an item does not suit its edit descriptor
+//   6602  WRITE: an item does not suit its edit descriptor, or an integer
+//         item beyond the range of an int (OutItem of a long)
 //   6603  a format text that cannot be used (WRITE, or READ of a run-time format)
 //   6604  a format with no data item while items remain
 //   6701  CLOSE: the system reports a failure when the file is closed
@@ -62,9 +63,10 @@ inline constexpr std::size_t MAX_RECORD = std::size_t{1} << 20;
 // record written replaces its content. With `append`, writes go after the
 // last record. A file of the run's checked file set (RunFiles) opens under
 // the name settled there (a blank name included), and an output of that set
-// is emptied here unless appended to. Any other blank name takes the next
-// unused command-line argument, else prompts on the console. Failure:
-// run-time error ": OPEN(" (a name holding a NUL character included). A READ
+// is emptied here unless appended to. Any other blank name (blanks and TABs
+// only) takes the next unused command-line argument, else prompts on the
+// console. Failure: run-time error ": OPEN(" (a name holding a control
+// character, a NUL or a TAB, included: F6401, shown escaped). A READ
 // that finds a file created empty by its OPEN says so, with the working
 // directory and the program.
 void OPEN(int unit, std::string_view name, bool append = false);
@@ -175,11 +177,13 @@ std::string format_unfit(const Format& fmt, FormatUse use);
 // One output item: an integer, a double, a single-precision real, a text, a
 // single-precision complex (free-form only), or a bounds-checked range of
 // consecutive elements (common::Part, from out_range, part or column).
+// Integer items hold an int: a long beyond INT_MIN..INT_MAX ends its WRITE
+// with F6602, naming the item and its value, before the record is built.
 class OutItem {
  public:
   enum Kind : std::uint8_t { Int, Dbl, Flt, Text, Cplx, IntArr, DblArr, FltArr };
   OutItem(int x) : kind_(Int) { u_.i = x; }
-  OutItem(long x) : kind_(Int) { u_.i = static_cast<int>(x); }
+  OutItem(long x) : kind_(Int) { u_.i = x; }
   OutItem(double x) : kind_(Dbl) { u_.d = x; }
   OutItem(float x) : kind_(Flt) { u_.f = x; }
   OutItem(std::complex<float> z) : kind_(Cplx) { u_.c[0] = z.real(); u_.c[1] = z.imag(); }
@@ -194,7 +198,7 @@ class OutItem {
   OutItem(Part<double> v) : OutItem(Part<const double>(v)) {}
   OutItem(Part<float> v) : OutItem(Part<const float>(v)) {}
   Kind kind() const { return kind_; }
-  int i() const { return u_.i; }
+  long long i() const { return u_.i; }  // within int unless given a long
   double d() const { return u_.d; }
   float f() const { return u_.f; }
   std::string_view text() const { return {u_.t.p, u_.t.n}; }
@@ -204,7 +208,7 @@ class OutItem {
  private:
   Kind kind_;
   union {
-    int i; double d; float f; float c[2];
+    long long i; double d; float f; float c[2];
     struct { const char* p; std::size_t n; } t;
     struct { const void* p; int n; } a;
   } u_;
@@ -298,6 +302,7 @@ struct ProgramUsage {
   const char* writes = "";   // its outputs
   const char* page = "";     // its page in docs/, e.g. "brevolin.md"
   bool name_records = true;  // it reads file names that may be left blank
+                             // (false: any plain argument is refused)
 };
 
 // Program entry. First the options: an argument that begins with '-' is
@@ -307,7 +312,11 @@ struct ProgramUsage {
 // output, status 0; --version prints the program line, status 0; any other
 // (-x, --foo, "-", "--") prints the unknown option and the usage on standard
 // error, status 2. Without options: records the command-line arguments (for
-// blank file names), arms the floating-point traps (divide by zero, invalid,
+// blank file names) and refuses, as the unknown option (status 2, nothing
+// opened), any argument of a program without name records and a blank one
+// of the others; an argument that no blank name record takes is refused the
+// same way by the run's file check (RunFiles::check), once it has settled
+// every blank name. Then arms the floating-point traps (divide by zero, invalid,
 // overflow), runs `body`, and turns any escape into the run-time error path
 // (F6901). A trap reports M6103 (divide by zero), M6101 (invalid) or M6104
 // (overflow), each with the computations in progress (Computing), after

@@ -140,12 +140,6 @@ void flush_file(Channel& ch) {
   }
 }
 
-std::string trim_blanks(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return std::string(s.substr(0, n));
-}
-
 std::vector<std::string> arguments;
 std::size_t next_arg = 0;
 
@@ -180,14 +174,14 @@ bool name_for_blank(int unit, std::string& name, int& argument) {
     console_text("UNIT " + std::to_string(unit) + "? ");
     std::string answer;
     if (!console_line(answer, 260)) return false;
-    name = trim_blanks(answer);
+    name = field_name(answer);
     if (!name.empty()) return true;
   }
 }
 
 void plan_file(int unit, std::string_view field, std::string_view name, bool output) {
   // A later check of the same unit and field (a test running several) replaces the earlier one.
-  const std::string f = trim_blanks(field);
+  const std::string f = field_name(field);
   if (Planned* p = plan_of(unit, f)) {
     *p = {unit, f, std::string(name), output};
     return;
@@ -202,12 +196,14 @@ void set_arguments(int argc, char** argv) {
 }
 
 bool next_argument(std::string& name) {
-  while (next_arg < arguments.size()) {
-    name = trim_blanks(arguments[next_arg++]);
-    if (!name.empty()) return true;
-  }
-  return false;
+  if (next_arg >= arguments.size()) return false;
+  name = field_name(arguments[next_arg++]);
+  return true;
 }
+
+const std::vector<std::string>& argument_list() { return arguments; }
+
+std::size_t arguments_taken() { return next_arg; }
 
 Channel& reading(int unit, Stmt stmt) {
   if (unit == CONSOLE) {
@@ -395,9 +391,9 @@ using namespace textio;
 
 void OPEN(int unit, std::string_view name_field, bool append) {
   if (unit < 0 || unit >= kUnits) {
-    io_error(Stmt::OPEN, E_UNIT, unit, trim_blanks(name_field), "unit " + std::to_string(unit) + " outside 0..99");
+    io_error(Stmt::OPEN, E_UNIT, unit, field_name(name_field), "unit " + std::to_string(unit) + " outside 0..99");
   }
-  std::string name = trim_blanks(name_field);
+  std::string name = field_name(name_field);
   Planned* plan = plan_of(unit, name);
   int argument = 0;
   if (plan != nullptr) {
@@ -405,9 +401,8 @@ void OPEN(int unit, std::string_view name_field, bool append) {
   } else if (name.empty() && !name_for_blank(unit, name, argument)) {
     io_error(Stmt::OPEN, E_NONAME, unit, "", "blank file name for unit " + std::to_string(unit) + " and no answer on the console");
   }
-  if (std::size_t z = name.find('\0'); z != std::string::npos) {  // the system would cut the name there
-    io_error(Stmt::OPEN, E_OPEN, unit, name,
-             "the name holds a NUL character at column " + std::to_string(z + 1) + ": no file can have this name");
+  if (std::size_t z = control_column(name); z != 0) {  // a NUL would cut the name short; others garble it
+    io_error(Stmt::OPEN, E_OPEN, unit, name, "the name holds " + control_text(name, z));
   }
   CLOSE(unit);
   struct stat st0 {};

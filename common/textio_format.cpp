@@ -367,6 +367,7 @@ void write_formatted(Sink& s, const Format::Impl& f, std::initializer_list<OutIt
   if (!c.done() && !f.has_data) {
     io_error(where.stmt, E_NODATA, where.unit, where.file, "format " + f.shown() + " has no data item for the items to write");
   }
+  check_integers(items, where);
   std::string& out = s.out;
   int index = 0;
   s.begin();

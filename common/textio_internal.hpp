@@ -192,7 +192,10 @@ struct Cursor {
       default: return it->kind();
     }
   }
-  int i() const { return it->kind() == OutItem::IntArr ? static_cast<const int*>(it->arr())[k] : it->i(); }
+  // An integer (its range checked by check_integers before the record).
+  int i() const {
+    return it->kind() == OutItem::IntArr ? static_cast<const int*>(it->arr())[k] : static_cast<int>(it->i());
+  }
   double d() const { return it->kind() == OutItem::DblArr ? static_cast<const double*>(it->arr())[k] : it->d(); }
   float f() const { return it->kind() == OutItem::FltArr ? static_cast<const float*>(it->arr())[k] : it->f(); }
   void next() {
@@ -210,15 +213,39 @@ struct Cursor {
 // Formatted write of `items` with `f` into `s`.
 void write_formatted(Sink& s, const Format::Impl& f, std::initializer_list<OutItem> items, const Where& where);
 // Free-form write of `items` into `s`.
-void write_free(Sink& s, std::initializer_list<OutItem> items);
+void write_free(Sink& s, std::initializer_list<OutItem> items, const Where& where);
+// Ends the WRITE with F6602 when an integer item lies beyond the range of
+// an int (a long given to OutItem), naming the item (counted as the
+// writers count them, a range's elements one by one) and its value.
+void check_integers(std::initializer_list<OutItem> items, const Where& where);
 
 // The item of a run-time format that reads the value (the first Fw.d, Ew.d or
 // Dw.d), or nullptr with `why` set when the format cannot read one.
 const FmtItem* read_real_item(const Format::Impl& f, std::string& why);
 
-// Remaining command-line arguments (for blank file names).
+// The file name a name field (or an answer, or an argument) gives: its
+// trailing blanks removed; a field of blanks and TABs only is blank ("").
+std::string field_name(std::string_view field);
+// Position (1-based) of the first control character (a code below 32, or
+// 127) of `name`, 0 when it holds none: no file name of a run may hold one.
+std::size_t control_column(std::string_view name);
+// What such a name holds, for its report: "the control character \t at
+// column 4: a file name may hold no control character ..." (raw: the report
+// shows it escaped), or for a NUL "a NUL character at column 4: ...".
+std::string control_text(std::string_view name, std::size_t col);
+
+// The plain command-line arguments, for blank file names. Each is taken
+// once, in order; a blank one is refused at the start (run_program).
 void set_arguments(int argc, char** argv);
 bool next_argument(std::string& name);
+// The arguments and how many of them blank names have taken so far.
+const std::vector<std::string>& argument_list();
+std::size_t arguments_taken();
+// Ends the run with status 2 when arguments remain that no blank name took
+// (a usage error: the argument, `why` and the usage on standard error;
+// nothing written). `why` says what the program reads, e.g. "no name record
+// of gavrel.txt is blank". Returns when every argument was taken.
+void refuse_unused_arguments(std::string_view why);
 
 // The name for a blank name field of a file to be opened on `unit`: the next
 // unused command-line argument (`argument` set to its number, 1-based), else

@@ -369,6 +369,28 @@ std::string READ_FIELD(int unit, int width) {
 
 namespace textio {
 
+std::string field_name(std::string_view field) {
+  if (field.find_first_not_of(" \t") == std::string_view::npos) return "";
+  std::size_t n = field.size();
+  while (n > 0 && field[n - 1] == ' ') --n;
+  return std::string(field.substr(0, n));
+}
+
+std::size_t control_column(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto u = static_cast<unsigned char>(name[i]);
+    if (u < 0x20 || u == 0x7f) return i + 1;
+  }
+  return 0;
+}
+
+std::string control_text(std::string_view name, std::size_t col) {
+  const char c = name[col - 1];
+  if (c == '\0') return "a NUL character at column " + std::to_string(col) + ": no file can have this name";
+  return "the control character " + std::string(1, c) + " at column " + std::to_string(col) +
+         ": a file name may hold no control character (a TAB, a line end, an escape)";
+}
+
 const FmtItem* read_real_item(const Format::Impl& f, std::string& why) {
   if (!f.error.empty()) {
     why = "format " + f.shown() + " cannot be used: " + f.error;

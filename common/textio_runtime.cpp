@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "common/textio.hpp"
 #include "common/textio_internal.hpp"
@@ -258,10 +259,53 @@ std::string usage_text(const ProgramUsage& u) {
   if (*u.reads != '\0') t += "  reads   " + std::string(u.reads) + "\n";
   if (*u.writes != '\0') t += "  writes  " + std::string(u.writes) + "\n";
   if (*u.page != '\0') t += "  page    docs/" + std::string(u.page) + " (installed: <prefix>/" + kInstalledDocs + u.page + ")\n";
-  if (u.name_records) t += "  NAME    plain arguments name, in order, the files whose name records are blank\n";
+  if (u.name_records) {
+    t += "  NAME    plain arguments name, in order, the files whose name records are blank;\n"
+         "          one that no blank name record takes is refused (status 2)\n";
+  } else {
+    t += "  The program reads no file name: a plain argument is refused (status 2).\n";
+  }
   t += "Options: -h, --help  this text;  --version  the program line.\n"
-       "An argument that begins with '-' is never a file name: any other is refused (status 2).\n";
+       "An argument that begins with '-' is never a file name: any other option is refused (status 2).\n";
   return t;
+}
+
+const ProgramUsage* run_usage = nullptr;
+
+// A usage error: `what`, then the usage, on standard error; status 2.
+// Nothing has been written (it comes before any output is opened).
+[[noreturn]] void usage_error(const std::string& what) {
+  static const ProgramUsage none;
+  shutdown_quietly();
+  to_stderr(program_base + ": " + escaped(what) + "\n\n" + usage_text(run_usage != nullptr ? *run_usage : none));
+  ::_exit(2);
+}
+
+// "argument 2 'b'" or "arguments 2 'b', 3 'c' and 4 'd'", from number `first`.
+std::string arguments_text(const std::vector<std::string>& args, std::size_t first) {
+  std::string t = args.size() - first > 1 ? "arguments " : "argument ";
+  for (std::size_t i = first; i < args.size(); ++i) {
+    if (i > first) t += i + 1 == args.size() ? " and " : ", ";
+    t += std::to_string(i + 1) + " '" + args[i] + "'";
+  }
+  return t;
+}
+
+// Plain arguments that can name no file, refused before the body runs: any,
+// for a program that reads no file name; a blank one, for the others.
+void refuse_plain_arguments(const ProgramUsage& u) {
+  const std::vector<std::string>& args = argument_list();
+  if (!u.name_records) {
+    if (args.empty()) return;
+    usage_error(arguments_text(args, 0) + (args.size() > 1 ? " are" : " is") + " not used: " + program_base +
+                " reads no file name, so it takes no plain argument; nothing has been written");
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!field_name(args[i]).empty()) continue;
+    usage_error("argument " + std::to_string(i + 1) + " '" + args[i] +
+                "' is blank: a plain argument names the file of a blank name record, and a blank one names none; "
+                "nothing has been written");
+  }
 }
 
 // The options (arguments that begin with '-'): the first one decides. Returns
@@ -286,6 +330,17 @@ int options(int argc, char** argv, const ProgramUsage& u) {
 
 }  // namespace
 
+namespace textio {
+void refuse_unused_arguments(std::string_view why) {
+  const std::vector<std::string>& args = argument_list();
+  const std::size_t first = arguments_taken();
+  if (first >= args.size()) return;
+  usage_error(arguments_text(args, first) + (args.size() - first > 1 ? " are" : " is") +
+              " not used: a plain argument names the file of a blank name record, and " + std::string(why) +
+              "; nothing has been written");
+}
+}  // namespace textio
+
 int run_program(int argc, char** argv, void (*body)(), const ProgramUsage& usage) {
   if (argc > 0 && argv[0] != nullptr) {
     program_name = argv[0];
@@ -295,6 +350,8 @@ int run_program(int argc, char** argv, void (*body)(), const ProgramUsage& usage
   // Options end the program before any file is opened or argument taken.
   if (int status = options(argc, argv, usage); status >= 0) return status;
   set_arguments(argc, argv);
+  run_usage = &usage;
+  refuse_plain_arguments(usage);
   struct sigaction sa {};
   sa.sa_sigaction = on_fpe;
   sa.sa_flags = SA_SIGINFO;

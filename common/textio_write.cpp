@@ -2,6 +2,7 @@
 // width, texts as they are, lines of at most 79 columns.
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -49,7 +50,25 @@ int free_real(char* buf, double x, int sig, int edig) {
 
 }  // namespace
 
-void write_free(Sink& s, std::initializer_list<OutItem> items) {
+void check_integers(std::initializer_list<OutItem> items, const Where& where) {
+  long long index = 0;
+  for (const OutItem& it : items) {
+    const OutItem::Kind k = it.kind();
+    if (k == OutItem::IntArr || k == OutItem::DblArr || k == OutItem::FltArr) {
+      index += it.count();
+      continue;
+    }
+    ++index;
+    if (k != OutItem::Int || (it.i() >= INT_MIN && it.i() <= INT_MAX)) continue;
+    io_error(where.stmt, E_KIND, where.unit, where.file,
+             "item " + std::to_string(index) + " is the integer " + std::to_string(it.i()) +
+                 ", beyond the range of an integer item (" + std::to_string(INT_MIN) + " to " +
+                 std::to_string(INT_MAX) + "): it cannot be written");
+  }
+}
+
+void write_free(Sink& s, std::initializer_list<OutItem> items, const Where& where) {
+  check_integers(items, where);
   std::string& out = s.out;
   s.begin();
   out.push_back(' ');
@@ -115,14 +134,14 @@ using namespace textio;
 void WRITE_FREE(int unit, std::initializer_list<OutItem> items) {
   Channel& ch = writing(unit);
   Sink s(ch.out, ch.console ? Sink::Console : Sink::File, &ch.out_ends);
-  write_free(s, items);
+  write_free(s, items, Where{Stmt::WRITE, unit, ch.name});
   after_write(ch);
 }
 
 std::string free_text(std::initializer_list<OutItem> items) {
   std::string out;
   Sink s(out, Sink::Text);
-  write_free(s, items);
+  write_free(s, items, Where{Stmt::WRITE, -1, "text"});
   return out;
 }
 

@@ -106,6 +106,30 @@ TEST_F(RunFilesTest, OutputsThatCannotBeWritten) {
             "name; nothing has been written");
 }
 
+TEST_F(RunFilesTest, NamesOfBlanksAndTabsAreBlankAndControlCharactersAreRefused) {
+  // A field of blanks and TABs only is blank: settled by check(), not
+  // checked as a name (problem() leaves blank names alone).
+  EXPECT_EQ(problem({{true, "printout", " \t  \t"}, {false, "series file", "\t"}}), "");
+  // Codes 1..31 and 127 are refused wherever they stand, inputs included;
+  // a blank (32) and bytes above 127 (UTF-8 letters) are not.
+  const struct {
+    std::string name;
+    std::string holds;  // "" when the name passes
+  } cases[] = {
+      {"series.txt\t", "\t at column 11"}, {"\tseries.txt", "\t at column 1"}, {"a\rb", "\r at column 2"},
+      {"ab\x1f", "\x1f at column 3"},       {"a\x7f", "\x7f at column 2"},    {"\x01", "\x01 at column 1"},
+      {"a b.txt", ""},                       {"s\xc3\xa9rie.txt", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(problem({{false, "series file", c.name}}),
+              c.holds.empty() ? ""
+                              : "the name of the series file holds the control character " + c.holds +
+                                    ": a file name may hold no control character (a TAB, a line end, an escape); "
+                                    "nothing has been written");
+  }
+}
+
 TEST_F(RunFilesTest, PermissionsAsAnUnprivilegedUser) {
   testsupport::write_file(d + "/readonly.txt", "old\n");
   ::chmod((d + "/readonly.txt").c_str(), 0444);

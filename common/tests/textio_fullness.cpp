@@ -216,6 +216,26 @@ TEST(RunFileSet, BlankNamesAreSettledInTheOrderOfOpeningAndChecked) {
       {"no answer", {"prog", "series.txt"}, "", 1, "",
        "F6402: OPEN()\n- blank name of the printout (line 3 of run.txt) for unit 6 and no answer on the console; "
        "nothing has been written"},
+      // an argument that no blank name takes: a usage error, status 2
+      {"an argument left over", {"prog", "series.txt", "out.txt", "extra.txt"}, "", 2, "",
+       "prog: argument 3 'extra.txt' is not used: a plain argument names the file of a blank name record, and the 2 "
+       "blank name records of run.txt (the printout, the series file) took arguments 1 and 2; nothing has been "
+       "written\n\nUsage: prog [NAME ...]"},
+      {"two left over", {"prog", "series.txt", "out.txt", "a", "b"}, "", 2, "",
+       "prog: arguments 3 'a' and 4 'b' are not used"},
+      {"a blank argument, refused before the body runs", {"prog", "series.txt", " \t"}, "", 2, "",
+       "prog: argument 2 ' \\t' is blank: a plain argument names the file of a blank name record, and a blank one "
+       "names none; nothing has been written"},
+      // a name holding a control character: refused, shown escaped
+      {"a TAB in a name typed on the console", {"prog", "series.txt"}, "out\tput.txt\n", 1, "",
+       "F6401: OPEN(out\\tput.txt)\n- the name of the printout (line 3 of run.txt, blank, named on the console) "
+       "holds the control character \\t at column 4: a file name may hold no control character"},
+      {"an escape in an argument", {"prog", "ser\x1b[2Jies.txt", "out.txt"}, "", 1, "",
+       "F6401: OPEN(ser\\x1b[2Jies.txt)\n- the name of the series file (line 4 of run.txt, blank, named by "
+       "command-line argument 1) holds the control character \\x1b at column 4"},
+      // blanks and TABs only: a blank answer, asked again
+      {"an answer of blanks and TABs", {"prog", "series.txt"}, "\t \t\nout.txt\n", 0, ask + "6? " + ask + "6? " + stop,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -284,16 +304,18 @@ void two_checks() {
 }
 
 // A second check of the same unit and name field settles the name anew: the
-// OPEN after it opens the second check's name, not the first's.
+// OPEN after it opens the second check's name, not the first's. (The first
+// check takes the only argument, as it must take every argument; the second
+// asks on the console.)
 TEST(RunFileSet, ALaterCheckReplacesTheEarlierName) {
   const std::string d = dir() + "/twice";
   ASSERT_EQ(std::system(("rm -rf " + d + " && mkdir -p " + d).c_str()), 0);
-  const char* args[] = {"prog", "first.txt", "second.txt"};
+  const char* args[] = {"prog", "first.txt"};
   EXPECT_EXIT(
       {
         if (::chdir(d.c_str()) != 0) std::abort();
-        redirect_console("");
-        std::exit(run_with(3, args, two_checks));
+        redirect_console("second.txt\n");
+        std::exit(run_with(2, args, two_checks));
       },
       testing::ExitedWithCode(0), "");
   EXPECT_EQ(read_file(d + "/second.txt"), " second\r\n");

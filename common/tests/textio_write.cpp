@@ -201,6 +201,37 @@ TEST(FormattedWriteDeath, UnusableFormatsAndItems) {
   EXPECT_EXIT(format_text(format("(' ','x')"), {1}), testing::ExitedWithCode(1), "F6604");
 }
 
+TEST(FormattedWrite, ALongThatFitsAnIntegerItemIsWrittenWhole) {
+  EXPECT_EQ(format_text(format("(I11)"), {2147483647L}), " 2147483647");
+  EXPECT_EQ(format_text(format("(I12)"), {-2147483648L}), " -2147483648");
+  EXPECT_EQ(free_text({-5L}), blanks(10) + "-5");
+}
+
+TEST(WriteDeath, ALongBeyondAnIntegerItemIsReportedNotCut) {
+  // 3000000000 kept to its low 32 bits would print -1294967296
+  // (3000000000 - 2**32); the WRITE names the item and its value instead,
+  // counting a range's elements one by one (item 4 after three of them).
+  const std::string range = "\\(-2147483648 to 2147483647\\): it cannot be written";
+  EXPECT_EXIT(format_text(format("(I12)"), {3000000000L}), testing::ExitedWithCode(1),
+              "^\nrun-time error F6602: WRITE\\(text\\)\n- item 1 is the integer 3000000000, beyond the range of an "
+              "integer item " + range + "\n$");
+  const IVec v(3, 7);
+  EXPECT_EXIT(format_text(format("(4I12)"), {out_range(v, 1, 3), -2147483649L}), testing::ExitedWithCode(1),
+              "F6602.*\n- item 4 is the integer -2147483649, beyond the range of an integer item " + range);
+  EXPECT_EXIT(free_text({1, 2147483648L}), testing::ExitedWithCode(1),
+              "F6602.*\n- item 2 is the integer 2147483648, beyond");
+  // On a file: nothing of the record is written.
+  const std::string d = testsupport::scratch_dir("textio_write_long");
+  EXPECT_EXIT(
+      {
+        OPEN(20, d + "/long.txt");
+        WRITE(20, "(' ',I5)", {1});
+        WRITE(20, "(' ',I5,I12)", {2, 3000000000L});
+      },
+      testing::ExitedWithCode(1), "F6602: WRITE\\(.*long.txt\\)\n- item 2 is the integer 3000000000");
+  EXPECT_EQ(testsupport::read_file(d + "/long.txt"), "     1\r\n");
+}
+
 struct FreeCase {
   std::string got;
   std::string want;

@@ -2,8 +2,9 @@
 // reads names from its control file: an output that is the control file, an
 // input or another output of the same run (as files: ./, .., links), an
 // output that cannot be written (a directory, a missing folder, no
-// permission), a name holding NUL. Each run ends with the OPEN report naming
-// the items, status 1, and leaves every file of its folder as it was.
+// permission), a name holding NUL or another control character (a TAB).
+// Each run ends with the OPEN report naming the items, status 1, and leaves
+// every file of its folder as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +157,19 @@ TEST(OutputNames, EveryProgramChecksThemBeforeTouchingAnyFile) {
       {"ondrafel", 17, std::string("p\0q", 3),
        "run-time error F6401: OPEN(p\\0q)\n- the name of the printout (line 17 of ondrafel.txt) holds a NUL "
        "character at column 2: no file can have this name" + nothing},
+      // other control characters (a TAB, a trailing one too, an escape): refused, shown escaped
+      {"kestovar", 8, "k\tx.out",
+       "run-time error F6401: OPEN(k\\tx.out)\n- the name of the printout (line 8 of kestovar.txt) holds the "
+       "control character \\t at column 2: a file name may hold no control character (a TAB, a line end, an "
+       "escape)" + nothing},
+      {"gavrel", 10, "series.txt\t",
+       "run-time error F6401: OPEN(series.txt\\t)\n- the name of the series file (line 10 of gavrel.txt) holds "
+       "the control character \\t at column 11: a file name may hold no control character (a TAB, a line end, an "
+       "escape)" + nothing},
+      {"brevolin", 13, "q\x1b[2J.txt",
+       "run-time error F6401: OPEN(q\\x1b[2J.txt)\n- the name of the Q-values file (line 13 of brevolin.txt) "
+       "holds the control character \\x1b at column 2: a file name may hold no control character (a TAB, a line "
+       "end, an escape)" + nothing},
   };
   int n = 0;
   for (const Case& c : cases) {

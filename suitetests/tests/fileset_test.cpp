@@ -206,8 +206,12 @@ TEST(BlankNames, PlainAnswersRunWithThePromptsInTheOrderOfOpening) {
     std::vector<int> blank;  // the records left blank
     std::string console;     // the answers (and ondrafel's pause lines)
     std::string prompts;     // the console's start
+    std::string text = "";   // what stands on a blank record
   };
   const Case cases[] = {
+      // blanks and TABs only are blank: asked for, no file named by a TAB
+      {"kestovar", {8}, "kestovar.out\n", kAsk + "6? ", "\t"},
+      {"gavrel", {9, 10}, "series.txt\n\t\ngavrel.out\n", kAsk + "5? " + kAsk + "6? " + kAsk + "6? ", " \t  \t"},
       // gavrel reads its series (unit 5) before it opens its printout (6)
       {"gavrel", {9, 10}, "series.txt\ngavrel.out\n", kAsk + "5? " + kAsk + "6? "},
       // ondrafel opens its printout (6) before its series file (10); both are
@@ -220,9 +224,9 @@ TEST(BlankNames, PlainAnswersRunWithThePromptsInTheOrderOfOpening) {
   for (const Case& c : cases) {
     const std::string program = c.program;
     SCOPED_TRACE(program);
-    std::string control = example_control(program);
-    for (int line : c.blank) control = replaced(control, line, "");
-    const std::string dir = folder_for(program, control, "plain");
+    std::string control = short_example(program);
+    for (int line : c.blank) control = replaced(control, line, c.text);
+    const std::string dir = folder_for(program, control, std::string("plain") + (c.text.empty() ? "" : "-tab"));
     const auto r = run_args(dir, program, "", c.console);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with(c.prompts)) << r.out;
@@ -232,6 +236,8 @@ TEST(BlankNames, PlainAnswersRunWithThePromptsInTheOrderOfOpening) {
       EXPECT_TRUE(testsupport::file_exists(dir + "/" + name)) << name;
       EXPECT_FALSE(testsupport::read_file(dir + "/" + name).empty()) << name;
     }
+    for (const auto& [name, bytes] : snapshot(dir))
+      EXPECT_EQ(name.find_first_of("\t "), std::string::npos) << "a file named by blanks or a TAB";
   }
 }
 

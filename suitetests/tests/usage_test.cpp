@@ -3,10 +3,13 @@
 // file and the page), --version the program line, both with status 0; any
 // other option is refused with status 2. None of them opens a file: a study
 // folder with the outputs of an earlier run keeps every byte, an empty folder
-// stays empty. Plain arguments still name the files of blank name records.
+// stays empty. Plain arguments still name the files of blank name records;
+// one that no blank name record takes is refused with status 2, every file
+// as it was.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,13 +51,19 @@ const Program kPrograms[] = {
     {"zobel", "no control file", "zobel.md"},
 };
 
+// A scratch folder `tag` + `program` holding the program's example files.
+std::string example_folder(const std::string& tag, const std::string& program) {
+  const std::string dir = testsupport::scratch_dir(tag + program);
+  for (const auto& e : std::filesystem::directory_iterator(kExamples + "/" + program))
+    testsupport::copy_file(e.path().string(), dir + "/" + e.path().filename().string());
+  return dir;
+}
+
 TEST(Usage, OptionsPrintTheUsageOrTheProgramLineAndTouchNoFile) {
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.name);
     // A study folder after a run: its inputs and an output of that run.
-    const std::string dir = testsupport::scratch_dir(std::string("usage-") + p.name);
-    for (const auto& e : std::filesystem::directory_iterator(kExamples + "/" + p.name))
-      testsupport::copy_file(e.path().string(), dir + "/" + e.path().filename().string());
+    const std::string dir = example_folder("usage-", p.name);
     write_file(dir + "/" + p.name + ".out", "an earlier run\r\n");
     const auto before = snapshot(dir);
     const std::string empty = testsupport::scratch_dir(std::string("usage-empty-") + p.name);
@@ -70,6 +79,22 @@ TEST(Usage, OptionsPrintTheUsageOrTheProgramLineAndTouchNoFile) {
               std::string::npos)
         << help.out;
     EXPECT_TRUE(testsupport::file_exists(kExamples + "/../" + page));
+    EXPECT_NE(help.out.find("any other option is refused (status 2)"), std::string::npos) << help.out;
+    const bool reads_names = std::string(p.control) != "no control file";
+    EXPECT_NE(help.out.find(reads_names ? "one that no blank name record takes is refused (status 2)"
+                                        : "The program reads no file name: a plain argument is refused (status 2)."),
+              std::string::npos)
+        << help.out;
+    // The page says the same: what plain arguments name, and their refusal
+    // (its text compared with its line ends as blanks).
+    std::string text = read_file(kExamples + "/../" + page);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    EXPECT_EQ(text.find("no arguments"), std::string::npos);
+    EXPECT_NE(text.find(reads_names ? "Command line: `" + std::string(p.name) + " [NAME ...]`. A plain argument names, "
+                                          "in order, a file whose name record in `" + p.control + "` is blank"
+                                    : std::string("no file name: a plain argument is refused with the usage and status 2")),
+              std::string::npos);
+    EXPECT_NE(text.find("any other option is refused with status 2"), std::string::npos);
 
     const struct {
       const char* args;
@@ -98,6 +123,48 @@ TEST(Usage, OptionsPrintTheUsageOrTheProgramLineAndTouchNoFile) {
   }
 }
 
+// Outputs of the examples, filled with an earlier run's record before a run
+// that must touch nothing.
+const char* const kOlderOutputs[] = {
+    "brevolin.out", "distances.txt", "qvalues.txt", "qqvalues.txt", "fvalues.txt", "yonbrik.out", "ondrafel.out",
+    "series.txt",   "gavrel.out",    "rastem.out",  "cordavex.out", "duvelint.out", "pelunora.out", "fenmoro.out",
+    "marquent.out", "wimbel.out",    "variance.txt", "boxplot.txt", "trimmed.txt",  "trimme2.txt",  "tuskel.out",
+    "lorvanth.out", "kestovar.out",  "plimvet.out",  "utimon.txt"};
+
+TEST(Usage, APlainArgumentThatNoBlankNameRecordTakesIsRefusedAndTouchesNothing) {
+  // Every example's name records are filled in: a plain argument names
+  // nothing. The program that reads no name refuses it at once; the others
+  // once their control file has settled every blank name (none), before any
+  // output is opened (ondrafel before its first pause: no console line).
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    const std::string dir = example_folder("unused-", p.name);
+    for (const char* o : kOlderOutputs)
+      if (!testsupport::file_exists(dir + "/" + o)) write_file(dir + "/" + o, "an earlier run's record\r\n");
+    const auto before = snapshot(dir);
+    const std::string usage = run_with(dir, p.name, "--help").out;
+    const bool reads_names = std::string(p.control) != "no control file";
+    const std::string why = reads_names ? std::string("a plain argument names the file of a blank name record, and no "
+                                                      "name record of ") + p.name + ".txt is blank"
+                                        : std::string(p.name) + " reads no file name, so it takes no plain argument";
+    const struct {
+      const char* args;
+      std::string what;
+    } runs[] = {
+        {"mine.out", "argument 1 'mine.out' is not used: " + why},
+        {"extra 'an other'", "arguments 1 'extra' and 2 'an other' are not used: " + why},
+    };
+    for (const auto& r : runs) {
+      SCOPED_TRACE(r.args);
+      const auto got = run_args(dir, p.name, r.args, "\n\n");
+      EXPECT_EQ(got.status, 2);
+      EXPECT_EQ(got.out, "");
+      EXPECT_EQ(got.err, std::string(p.name) + ": " + r.what + "; nothing has been written\n\n" + usage);
+      EXPECT_TRUE(snapshot(dir) == before) << "a file of the study folder changed";
+    }
+  }
+}
+
 TEST(Usage, PlainArgumentsStillNameTheFilesOfBlankNameRecords) {
   // gavrel's printout name (line 9) left blank: the argument names it.
   const std::string dir = folder_for("gavrel", control_with("gavrel", 9, ""), "blank-name");
@@ -106,6 +173,24 @@ TEST(Usage, PlainArgumentsStillNameTheFilesOfBlankNameRecords) {
   EXPECT_EQ(r.out, "Stop - Program terminated.\n");
   EXPECT_TRUE(read_file(dir + "/mine.out").starts_with(" Program gavrel December 2003\r\n"));
   EXPECT_FALSE(testsupport::file_exists(dir + "/gavrel.out"));
+  // A second argument is left over: refused before the printout is opened.
+  const std::string older = folder_for("gavrel", control_with("gavrel", 9, " \t "), "blank-name-two");
+  write_file(older + "/mine.out", "an earlier run's record\r\n");
+  const auto before = snapshot(older);
+  const auto two = run_with(older, "gavrel", "mine.out other.out");
+  EXPECT_EQ(two.status, 2);
+  EXPECT_TRUE(two.err.starts_with("gavrel: argument 2 'other.out' is not used: a plain argument names the file of a "
+                                  "blank name record, and the only blank name record of gavrel.txt (the printout) "
+                                  "took argument 1; nothing has been written\n\ngavrel - "))
+      << two.err;
+  EXPECT_TRUE(snapshot(older) == before);
+  // A blank argument names no file (it is not skipped for the next one).
+  const auto blank = run_with(older, "gavrel", "'' mine.out");
+  EXPECT_EQ(blank.status, 2);
+  EXPECT_TRUE(blank.err.starts_with("gavrel: argument 1 '' is blank: a plain argument names the file of a blank name "
+                                    "record, and a blank one names none; nothing has been written\n"))
+      << blank.err;
+  EXPECT_TRUE(snapshot(older) == before);
 }
 
 }  // namespace

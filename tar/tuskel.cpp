@@ -92,9 +92,9 @@ void read_control(Run& r) {
   common::READ(CONTROL, {r.iprint}, "iprint");
   common::RunFiles files;
   files.input(CONTROL, "control file", CONTROL_FILE);
-  r.datafile = common::READ_FIELD(CONTROL, 72);
+  r.datafile = common::READ_FIELD(CONTROL, 72, "the series file's name");
   files.input(SERIES, "series file", r.datafile, common::read_at(CONTROL));
-  r.printfile = common::READ_FIELD(CONTROL, 72);
+  r.printfile = common::READ_FIELD(CONTROL, 72, "the printout's name");
   files.output(PRINT, "printout", r.printfile, common::read_at(CONTROL));
   common::CLOSE(CONTROL);
   // Every name checked before anything is read or written.

@@ -63,13 +63,13 @@ TEST(Messages, AMissingInputNamedInTheControlFileIsCreatedEmptyAndExplained) {
   std::filesystem::remove(g + "/series.txt");
   auto r = run_in(g, "gavrel");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, missing("series.txt", "item 1 (Z(1)) of 1", g, "gavrel"));
+  EXPECT_EQ(r.err, missing("series.txt", "item 1 (Z(1) of NOB = 500) of 1", g, "gavrel"));
   EXPECT_FALSE(testsupport::file_exists(g + "/gavrel.out"));
   const std::string q = folder_for("rastem", example_control("rastem"), "no-data");
   std::filesystem::remove(q + "/qvalues.txt");
   r = run_in(q, "rastem");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, missing("qvalues.txt", "a value", q, "rastem"));
+  EXPECT_EQ(r.err, missing("qvalues.txt", "value 1 of nrepl = 20 (line 1 of rastem.txt)", q, "rastem"));
   // duvelint's and tuskel's series file: nothing written before the read.
   for (const auto& [program, first] : {std::pair{"duvelint", "Z(1) of NOB = 400"}, std::pair{"tuskel", "Y(1) of NOB = 500"}}) {
     SCOPED_TRACE(program);
@@ -111,7 +111,7 @@ TEST(Messages, ACountOfZeroWithoutItsEmptyLineIsNamed) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "\nrun-time error F6502: READ(gavrel.txt)\n- integer expected for item 1 (NPARAR(2)), found '-0.5' at line 5 "
-            "column 1 (the record before it, THETA of regime 1, holds no values (a count of 0) and took line 4, which "
+            "column 1 (the record before it, THETA of regime 1, holds no values (NQ = 0 at line 1) and took line 4, which "
             "holds '1 0 -0.5': a count of 0 still needs its (empty) line)\n");
   dir = folder_for("gavrel", head + "\n" + rest, "count0-empty-line");
   r = run_in(dir, "gavrel");
@@ -152,7 +152,8 @@ TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
        "missing at line 14)\n"},
       {"brevolin", 1, "500 12 15 2 3 2",
        "\nrun-time error F6502: READ(brevolin.txt)\n- integer expected for item 3 (LAGQ(3)), found 'NBIT1' at line 4 column 24 "
-       "(the READ of the record at line 1 took item 7 (KIR) from line 2: a value may be missing at line 1)\n"},
+       "(NHHQ = 6 at line 3 asks for 6 values of LAGQ; the READ of the record at line 1 took item 7 (KIR) from line 2: a "
+       "value may be missing at line 1)\n"},
       // The new programs, their first record one value short (the
       // estimators' third record reads six integers from the fourth line).
       {"cordavex", 1, "300 12 15 2 3",
@@ -163,7 +164,8 @@ TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
        "(the READ of the record at line 1 took item 6 (ICRI) from line 2: a value may be missing at line 1)\n"},
       {"pelunora", 1, "500 12 15 2 3 2",
        "\nrun-time error F6502: READ(pelunora.txt)\n- integer expected for item 3 (LAGQ(3)), found 'NBIT1' at line 4 column 24 "
-       "(the READ of the record at line 1 took item 7 (KIR) from line 2: a value may be missing at line 1)\n"},
+       "(NHHQ = 6 at line 3 asks for 6 values of LAGQ; the READ of the record at line 1 took item 7 (KIR) from line 2: a "
+       "value may be missing at line 1)\n"},
       {"fenmoro", 1, "500 12 1 2 1 10",
        "\nrun-time error F6502: READ(fenmoro.txt)\n- integer expected for item 4 (ICFLAG), found '1.0' at line 3 column 11 "
        "(the READ of the record at line 1 took item 7 (NM) from line 2: a value may be missing at line 1)\n"},
@@ -172,10 +174,12 @@ TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
        "(the READ of the record at line 1 took item 5 (MSPAN) from line 2: a value may be missing at line 1)\n"},
       {"lorvanth", 1, "300 200 12 10 5 2 3",
        "\nrun-time error F6502: READ(lorvanth.txt)\n- integer expected for item 4 (LAGQ(4)), found 'three' at line 4 column 26 "
-       "(the READ of the record at line 1 took item 8 (NHP) from line 2: a value may be missing at line 1)\n"},
+       "(NHHQ = 6 at line 3 asks for 6 values of LAGQ; the READ of the record at line 1 took item 8 (NHP) from line 2: a "
+       "value may be missing at line 1)\n"},
       {"kestovar", 1, "500 200 12 10 5 2 2",
        "\nrun-time error F6502: READ(kestovar.txt)\n- integer expected for item 4 (LAGQ(4)), found 'three' at line 4 column 26 "
-       "(the READ of the record at line 1 took item 8 (NHP) from line 2: a value may be missing at line 1)\n"},
+       "(NHHQ = 6 at line 3 asks for 6 values of LAGQ; the READ of the record at line 1 took item 8 (NHP) from line 2: a "
+       "value may be missing at line 1)\n"},
       {"plimvet", 1, "3 2 500 200 10",
        "\nrun-time error F6502: READ(plimvet.txt)\n- integer expected for item 6 (MAXIT), found '0.6' at line 2 column "
        "1 (the READ of this record began at line 1 and ran on to line 2 from item 6 (MAXIT) on: a value may be missing "
@@ -208,10 +212,10 @@ TEST(Messages, SeriesValuesThatCannotBeReadSayWhy) {
   };
   const Case cases[] = {
       {"asterisks", "****************",
-       "real expected for item 1 (Z(5)), found '****************' at line 5 column 1: the record holds asterisks, a "
+       "real expected for item 1 (Z(5) of NOB = 500), found '****************' at line 5 column 1: the record holds asterisks, a "
        "value that did not fit the format it was written with\n"},
-      {"a carriage return alone", "1.5\r2.5", "real expected for item 1 (Z(5)), found '1.5\\r2.5' at line 5 column 1\n"},
-      {"an escape sequence", "\x1b[2J", "real expected for item 1 (Z(5)), found '\\x1b[2J' at line 5 column 1\n"},
+      {"a carriage return alone", "1.5\r2.5", "real expected for item 1 (Z(5) of NOB = 500), found '1.5\\r2.5' at line 5 column 1\n"},
+      {"an escape sequence", "\x1b[2J", "real expected for item 1 (Z(5) of NOB = 500), found '\\x1b[2J' at line 5 column 1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

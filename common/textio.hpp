@@ -122,11 +122,15 @@ void READ(int unit, std::initializer_list<InItem> items, std::string_view names)
 // for the LAGQ record), with its line in the same file. When that READ runs
 // short of values (a text, the next line or the end of the file where a
 // value should be) its reports name it: "NHHQ = 14 at line 2 asks for 14
-// values of LAGQ"; a count of 0 whose line was left out likewise.
+// values of LAGQ"; a count of 0 whose line was left out likewise. A count of
+// records rather than values (NMOD listed models, one READ of a record each)
+// gives `records`, what it asks for ("7 listed models"), and is named only at
+// the end of the file.
 struct ReadCount {
   std::string_view item;
   long long value = 0;
   int line = 0;  // 0: not known (left out of the report)
+  std::string_view records = {};
 };
 void READ(int unit, std::initializer_list<InItem> items, std::string_view names, const ReadCount& count);
 

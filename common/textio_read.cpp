@@ -143,6 +143,7 @@ struct Reader {
   // "NHHQ = 14 at line 2 asks for 14 values of LAGQ", "" without a count.
   std::string count_note(int total) const {
     if (count == nullptr) return "";
+    if (!count->records.empty()) return count_item() + " asks for " + std::string(count->records);
     return count_item() + " asks for " + std::to_string(total) + (total == 1 ? " value" : " values") +
            (names.empty() ? std::string() : " of " + std::string(names));
   }
@@ -167,7 +168,7 @@ struct Reader {
       ch.spill_first = first_line;
       ch.spill_line = ran_on_line;
       ch.spill_item = ran_on_item;
-      ch.spill_count = count_note(total);
+      ch.spill_count = count != nullptr && count->records.empty() ? count_note(total) : std::string();
     }
   }
 
@@ -182,7 +183,8 @@ struct Reader {
     // (not at its first value, unless the READ went on past its first line
     // or to the end of the file).
     std::string hint;
-    if (count != nullptr && index > 0 && (index > 1 || number == E_EOF || ch.line > first_line))
+    if (count != nullptr && index > 0 && (index > 1 || number == E_EOF || ch.line > first_line) &&
+        (count->records.empty() || number == E_EOF))
       hint = count_note(total);
     auto add = [&](const std::string& h) { hint += (hint.empty() ? "" : "; ") + h; };
     if ((number == E_INT || number == E_REAL) && empty_line > 0) {

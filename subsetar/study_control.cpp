@@ -140,11 +140,13 @@ void read_control(const StudyOptions& o, StudyControl& c) {
   if (!o.search) {
     // the model list
     READ(U, {c.NMOD}, "NMOD");
+    const int line_nmod = common::channel_line(U);
     check("NMOD", "NMOD", c.NMOD, 0, MAXMOD);
+    const std::string listed = std::to_string(c.NMOD) + " listed models";
     for (int s = 1; s <= c.NMOD; ++s) {
       const std::string where = " of listed model " + std::to_string(s);
       SsetModel& m = c.models(s);
-      READ(U, {m.ND, m.K}, "delay, K");
+      READ(U, {m.ND, m.K}, "delay, K", {"NMOD", c.NMOD, line_nmod, listed});
       const int line_k = common::channel_line(U);
       // NM >= 1 was checked: only NDYP or NHK can leave no value possible.
       if (c.NDYP < 1) reject_empty_limit(line1, "NDYP", c.NDYP, "delay", s, line_k);

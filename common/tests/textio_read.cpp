@@ -366,6 +366,27 @@ TEST(FreeFormReadDeath, ACountThatAsksForTheValuesIsNamed) {
   }
 }
 
+// A count of records (NMOD listed models, a READ each) is named at the end of
+// the file only: a bad value there is the record's own.
+TEST(FreeFormReadDeath, ACountOfRecordsIsNamedAtTheEndOfTheFile) {
+  static std::string path;
+  path = make("records.txt", "1 2\n1 x\n");
+  auto run = [](int models) {
+    OPEN(38, path);
+    for (int s = 1; s <= models; ++s) {
+      int d = 0, k = 0;
+      READ(38, {d, k}, "delay, K", {"NMOD", models, 4, "3 listed models"});
+    }
+  };
+  EXPECT_EXIT(run(3), testing::ExitedWithCode(1),
+              testsupport::regex_quote("- integer expected for item 2 (K), found 'x' at line 2 column 3") + "\n$");
+  path = make("records.txt", "1 2\n");
+  EXPECT_EXIT(run(3), testing::ExitedWithCode(1),
+              testsupport::regex_quote("- end of file: item 1 (delay) of 2 expected (after line 1) (NMOD = 3 at line 4 "
+                                       "asks for 3 listed models)") +
+                  "\n$");
+}
+
 // A name record or a value read with a run-time format that meets the end of
 // the file names what was to be read there.
 TEST(FreeFormReadDeath, NameRecordsAndFormattedValuesAtTheEndOfTheFileAreNamed) {

@@ -360,6 +360,19 @@ TEST(LorvanthBadInput, LimitsSetByOtherItemsNameThemAndTheirLines) {
        "fits use t = NM+1..NOB)"},
   };
   for (const BadReport& b : cases) expect_report("lorvanth", control, b);
+
+  // NMOD = 2 over one listed model: the file ends where model 2 should begin.
+  std::vector<std::string> L = records(control);
+  L.at(18) = "2";
+  std::string t;
+  for (const auto& l : L) t += l + "\n";
+  std::string dir;
+  const testsupport::RunResult r = testsupport::run_control("lorvanth_nmod", "lorvanth", t, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "\nrun-time error F6501: READ(lorvanth.txt)\n- end of file: item 1 (delay) of 2 expected (after line 25) "
+            "(NMOD = 2 at line 19 asks for 2 listed models)\n");
+  EXPECT_FALSE(testsupport::file_exists(dir + "/out.txt"));
 }
 
 // The run's file names are checked before any output is opened: an output

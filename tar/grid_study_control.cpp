@@ -64,7 +64,7 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
   // depends on.
   if (marquent && c.MHM + c.iconst() > MAXTWOSIDED)
     common::reject_control(common::channel_name(u), line1, "1", "MHM", common::control_value(c.MHM),
-                           "MHM <= " + num(MAXTWOSIDED) + " - ICFLAG = " + num(MAXTWOSIDED - c.iconst()) + " (" +
+                           "MHM <= " + num(MAXTWOSIDED - c.iconst()) + " (" +
                                num(MAXTWOSIDED) + " coefficients with the intercept; ICFLAG = " + num(c.ICFLAG) +
                                " at line " + num(line2) + ")");
 

@@ -220,7 +220,7 @@ TEST(Marquent, BadHalfWidthIsRejected) {
       {"item MHM", 1, 2, 3, 1},    // above NM
       // with the intercept beyond 61 columns: reported on MHM's line 1, with
       // ICFLAG's line 2
-      {"line 1, record 1: item MHM = 61 is outside its limit MHM <= 61 - ICFLAG = 60 (61 coefficients with the "
+      {"line 1, record 1: item MHM = 61 is outside its limit MHM <= 60 (61 coefficients with the "
        "intercept; ICFLAG = 1 at line 2)\n",
        1, 70, 61, 1},
       {"item MHM", 1, 149, 1, 1},  // NOB - MHM not above NM

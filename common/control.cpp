@@ -19,6 +19,12 @@ std::string range_limit(std::string_view item, long long lo, long long hi) {
 
 std::string min_limit(std::string_view item, long long lo) { return std::string(item) + " >= " + std::to_string(lo); }
 
+std::string range_limit(std::string_view item, long long lo, std::string_view bound, long long hi) {
+  return std::to_string(lo) + " <= " + std::string(item) + " <= " + std::string(bound) + " = " + std::to_string(hi);
+}
+
+std::string at_line(std::string_view items, int line) { return std::string(items) + " at line " + std::to_string(line); }
+
 std::string control_message(std::string_view file, int line, std::string_view record, std::string_view item,
                             std::string_view value, std::string_view limit) {
   std::string m = "control file " + std::string(file) + ", line " + std::to_string(line);

@@ -39,6 +39,13 @@ inline std::string control_value(long v) { return control_value(static_cast<long
 // Limit texts: "lo <= ITEM <= hi" ("ITEM = lo" when lo = hi), "ITEM >= lo".
 std::string range_limit(std::string_view item, long long lo, long long hi);
 std::string min_limit(std::string_view item, long long lo);
+// A limit set by other items: "lo <= ITEM <= BOUND = hi", BOUND the
+// expression of those items ("NAC", "min(NDYP, NM)").
+std::string range_limit(std::string_view item, long long lo, std::string_view bound, long long hi);
+// Where the items a limit depends on were read, when that is another line
+// than the value checked: "NAC at line 1", "NDYP = 2, NM = 3 at line 1"; the
+// caller puts it in the limit's parentheses ("... <= NAC = 6 (NAC at line 1)").
+std::string at_line(std::string_view items, int line);
 
 // The message (record "" leaves the record out).
 std::string control_message(std::string_view file, int line, std::string_view record, std::string_view item,

@@ -121,10 +121,27 @@ inline InItem range(FVec& v, int first, int last) { return part(v, first, last);
 // position in the range, PHI(2).
 void READ(int unit, std::initializer_list<InItem> items);
 void READ(int unit, std::initializer_list<InItem> items, std::string_view names);
+// The item read earlier whose value sets how many values a READ takes (NHHQ
+// for the LAGQ record), with its line in the same file. When that READ runs
+// short of values (a text, the next line or the end of the file where a
+// value should be) its reports name it: "NHHQ = 14 at line 2 asks for 14
+// values of LAGQ"; a count of 0 whose line was left out likewise. A count of
+// records rather than values (NMOD listed models, one READ of a record each)
+// gives `records`, what it asks for ("7 listed models"), and is named only at
+// the end of the file.
+struct ReadCount {
+  std::string_view item;
+  long long value = 0;
+  int line = 0;  // 0: not known (left out of the report)
+  std::string_view records = {};
+};
+void READ(int unit, std::initializer_list<InItem> items, std::string_view names, const ReadCount& count);
 
 // Fixed-field READ of the next line as a text of `width` characters (72 or
-// 70): longer lines cut, shorter ones filled with blanks.
+// 70): longer lines cut, shorter ones filled with blanks. `what` names the
+// record in the report of an end of file ("the printout's name").
 std::string READ_FIELD(int unit, int width);
+std::string READ_FIELD(int unit, int width, std::string_view what);
 
 // One record read with a run-time format holding one real data item (for
 // example "(F10.4)" or "(E25.16)"): the value of that field as single
@@ -135,8 +152,11 @@ std::string READ_FIELD(int unit, int width);
 // After the value the READ ends at the next data item or the closing
 // parenthesis; each slash before that skips one more record.
 // Literals, Iw and Aw before the value: run-time error F6603.
+// `what` names the value in the report of an end of file ("value 6 of nrepl
+// = 10, line 1 of rastem.txt").
 class Format;
 float READ_FMT_REAL(int unit, const Format& fmt);
+float READ_FMT_REAL(int unit, const Format& fmt, std::string_view what);
 
 // ---------------------------------------------------------------- writing
 // A parsed format text. Parsing happens once per text: write() keeps parsed

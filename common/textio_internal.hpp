@@ -47,11 +47,13 @@ struct Channel {
   // errors, which a value missing there would cause).
   int spill_first = 0, spill_line = 0;
   std::string spill_item;
+  std::string spill_count;      // its ReadCount, as the reports name it ("" when none)
   // The last READ, when its list was empty (a count of 0) and the line it
   // took holds a value: that line, its text and the READ's names (for the
   // report of the next READ, should its value have the wrong type).
   int empty_took_line = 0;
   std::string empty_took_text, empty_took_names;
+  std::string empty_took_count;  // its ReadCount ("NQ = 0 at line 1"), "" when none
   // output
   std::string out;              // whole records held (a WRITE adds whole records)
   long long out_ends = 0;       // line ends in `out`, counted by the writers as they make them

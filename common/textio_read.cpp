@@ -129,9 +129,24 @@ struct Reader {
   Channel& ch;
   std::string_view line;
   std::string_view names;  // one per item, comma-separated (may be empty)
+  const ReadCount* count;  // the item that set the number of values, or none
   int first_line = 0;      // the line where this READ began
 
-  Reader(Channel& c, std::string_view n) : ch(c), names(n) {}
+  Reader(Channel& c, std::string_view n, const ReadCount* k = nullptr) : ch(c), names(n), count(k) {}
+
+  // "NHHQ = 14 at line 2" (the count item, its value and its line).
+  std::string count_item() const {
+    std::string t = std::string(count->item) + " = " + std::to_string(count->value);
+    if (count->line > 0) t += " at line " + std::to_string(count->line);
+    return t;
+  }
+  // "NHHQ = 14 at line 2 asks for 14 values of LAGQ", "" without a count.
+  std::string count_note(int total) const {
+    if (count == nullptr) return "";
+    if (!count->records.empty()) return count_item() + " asks for " + std::string(count->records);
+    return count_item() + " asks for " + std::to_string(total) + (total == 1 ? " value" : " values") +
+           (names.empty() ? std::string() : " of " + std::string(names));
+  }
 
   std::string ran_on_item;  // the first item this READ looked for on a later line
   int ran_on_line = 0;      // and that line
@@ -144,32 +159,51 @@ struct Reader {
     empty_line = ch.empty_took_line;
     empty_text = std::move(ch.empty_took_text);
     empty_names = std::move(ch.empty_took_names);
+    empty_count = std::move(ch.empty_took_count);
     ch.empty_took_line = 0;
+    total = 0;
+    for (const InItem& x : items) total += x.count() > 0 ? x.count() : 0;
     read_items(items);
     if (ran_on_line > 0) {  // remembered for the reports of later READs
       ch.spill_first = first_line;
       ch.spill_line = ran_on_line;
       ch.spill_item = ran_on_item;
+      ch.spill_count = count != nullptr && count->records.empty() ? count_note(total) : std::string();
     }
   }
 
-  [[noreturn]] void fail(int number, const std::string& msg) {
+  int total = 0;  // values of the list
+  std::string empty_count;
+
+  // `index`: the position in the list of the value not found, 0 when the
+  // failure is not one of a record running short of its values.
+  [[noreturn]] void fail(int number, const std::string& msg, int index = 0) {
     std::string m = msg;
+    // The count that asked for the values, when the record ran short of them
+    // (not at its first value, unless the READ went on past its first line
+    // or to the end of the file).
+    std::string hint;
+    if (count != nullptr && index > 0 && (index > 1 || number == E_EOF || ch.line > first_line) &&
+        (count->records.empty() || number == E_EOF))
+      hint = count_note(total);
+    auto add = [&](const std::string& h) { hint += (hint.empty() ? "" : "; ") + h; };
     if ((number == E_INT || number == E_REAL) && empty_line > 0) {
       // A record of no values whose empty line was left out took the next
       // record's line: everything after it is read one line early.
-      m += " (the record before it" + (empty_names.empty() ? std::string() : ", " + empty_names + ",") +
-           " holds no values (a count of 0) and took line " + std::to_string(empty_line) + ", which holds " +
-           quoted(empty_text) + ": a count of 0 still needs its (empty) line)";
+      add("the record before it" + (empty_names.empty() ? std::string() : ", " + empty_names + ",") +
+          " holds no values (" + (empty_count.empty() ? std::string("a count of 0") : empty_count) +
+          ") and took line " + std::to_string(empty_line) + ", which holds " + quoted(empty_text) +
+          ": a count of 0 still needs its (empty) line");
     } else if (first_line > 0 && ch.line > first_line) {
-      m += " (the READ of this record began at line " + std::to_string(first_line) + " and ran on to line " +
-           std::to_string(ch.line) + " from " + ran_on_item + " on: a value may be missing at line " +
-           std::to_string(first_line) + ")";
+      add("the READ of this record began at line " + std::to_string(first_line) + " and ran on to line " +
+          std::to_string(ch.line) + " from " + ran_on_item + " on: a value may be missing at line " +
+          std::to_string(first_line));
     } else if (ch.spill_first > 0) {
-      m += " (the READ of the record at line " + std::to_string(ch.spill_first) + " took " + ch.spill_item +
-           " from line " + std::to_string(ch.spill_line) + ": a value may be missing at line " +
-           std::to_string(ch.spill_first) + ")";
+      add("the READ of the record at line " + std::to_string(ch.spill_first) + " took " + ch.spill_item +
+          " from line " + std::to_string(ch.spill_line) + ": a value may be missing at line " +
+          std::to_string(ch.spill_first) + (ch.spill_count.empty() ? std::string() : "; " + ch.spill_count));
     }
+    if (!hint.empty()) m += " (" + hint + ")";
     io_error(Stmt::READ, number, ch.unit, ch.name, m);
   }
 
@@ -185,14 +219,20 @@ struct Reader {
   }
 
   [[noreturn]] void end_of_file(const InCursor& c) {
-    if (c.total == 0) fail(E_EOF, end_of_file_text(ch, "a line"));
-    fail(E_EOF, end_of_file_text(ch, item(c) + " of " + std::to_string(c.total)));
+    if (c.total == 0) {
+      // A count of 0 still takes its line.
+      std::string m = end_of_file_text(ch, "a line");
+      if (count != nullptr) m += " (" + count_item() + ": a count of 0 still needs its (empty) line)";
+      fail(E_EOF, m);
+    }
+    fail(E_EOF, end_of_file_text(ch, item(c) + " of " + std::to_string(c.total)), c.index);
   }
 
   void assign(const InCursor& c, std::string_view tok, std::size_t col) {
     std::string at = " at line " + std::to_string(ch.line) + " column " + std::to_string(col + 1);
     auto bad = [&](int number, const char* what) {
-      fail(number, std::string(what) + " expected for " + item(c) + ", found " + quoted(tok) + at + asterisk_hint(tok));
+      fail(number, std::string(what) + " expected for " + item(c) + ", found " + quoted(tok) + at + asterisk_hint(tok),
+           c.index);
     };
     switch (c.it->kind()) {
       case InItem::Int: {
@@ -241,6 +281,7 @@ struct Reader {
         ch.empty_took_line = ch.line;
         ch.empty_took_text = t;
         ch.empty_took_names = names;
+        ch.empty_took_count = count != nullptr ? count_item() : std::string();
       }
       return;
     }
@@ -357,11 +398,21 @@ void READ(int unit, std::initializer_list<InItem> items, std::string_view names)
   r.read_list(items);
 }
 
-std::string READ_FIELD(int unit, int width) {
+void READ(int unit, std::initializer_list<InItem> items, std::string_view names, const ReadCount& count) {
+  Reader r(reading(unit, Stmt::READ), names, &count);
+  r.read_list(items);
+}
+
+std::string READ_FIELD(int unit, int width) { return READ_FIELD(unit, width, {}); }
+
+std::string READ_FIELD(int unit, int width, std::string_view what) {
   Channel& ch = reading(unit, Stmt::READ);
   ch.empty_took_line = 0;  // the hint serves only the READ right after
   std::string_view line;
-  if (!next_line(ch, line)) io_error(Stmt::READ, E_EOF, unit, ch.name, end_of_file_text(ch, "a line of text"));
+  if (!next_line(ch, line)) {
+    const std::string text = what.empty() ? std::string("a line of text") : "a line of text (" + std::string(what) + ")";
+    io_error(Stmt::READ, E_EOF, unit, ch.name, end_of_file_text(ch, text));
+  }
   std::string s(line.substr(0, static_cast<std::size_t>(width > 0 ? width : 0)));
   if (static_cast<int>(s.size()) < width) s.append(static_cast<std::size_t>(width) - s.size(), ' ');
   return s;
@@ -415,7 +466,9 @@ const FmtItem* read_real_item(const Format::Impl& f, std::string& why) {
 
 }  // namespace textio
 
-float READ_FMT_REAL(int unit, const Format& fmt) {
+float READ_FMT_REAL(int unit, const Format& fmt) { return READ_FMT_REAL(unit, fmt, {}); }
+
+float READ_FMT_REAL(int unit, const Format& fmt, std::string_view what) {
   Channel& ch = reading(unit, Stmt::READ);
   ch.empty_took_line = 0;
   const Format::Impl& f = fmt.impl();
@@ -425,7 +478,7 @@ float READ_FMT_REAL(int unit, const Format& fmt) {
   if (value == nullptr) fail(E_FORMAT, why);
   std::string_view line;
   auto next = [&] {
-    if (!next_line(ch, line)) fail(E_EOF, end_of_file_text(ch, "a value"));
+    if (!next_line(ch, line)) fail(E_EOF, end_of_file_text(ch, what.empty() ? std::string("a value") : std::string(what)));
   };
   next();
   std::size_t col = 0;

@@ -16,6 +16,10 @@ constexpr int PRINT_UNIT = 6;
 // Control values that the fixed-capacity arrays and the construction cannot
 // take are rejected as soon as record 1 is read.
 void check_item(const char* item, int value, int lo, int hi) { common::check_range(CONTROL_UNIT, "1", item, value, lo, hi); }
+// The same with the upper limit set by other items of record 1 (`bound`).
+void check_item(const char* item, int value, int lo, const std::string& bound, int hi) {
+  if (value < lo || value > hi) common::reject(CONTROL_UNIT, "1", item, value, common::range_limit(item, lo, bound, hi));
+}
 
 void YONBRIK() {
   using d2crit::MAXM;
@@ -26,13 +30,14 @@ void YONBRIK() {
 
   common::OPEN(CONTROL_UNIT, "yonbrik.txt");
   common::READ(CONTROL_UNIT, {p, q, m, NOB}, "p, q, m, NOB");
+  const int line1 = common::channel_line(CONTROL_UNIT);
   check_item("m", m, 1, MAXM);
-  check_item("p", p, 0, m - 1);
-  check_item("q", q, 0, m - 1);
-  check_item("p+q", p + q, 1, m < MAXPQ ? m : MAXPQ);
+  check_item("p", p, 0, "m - 1", m - 1);
+  check_item("q", q, 0, "m - 1", m - 1);
+  check_item("p+q", p + q, 1, "min(m, " + std::to_string(MAXPQ) + ")", m < MAXPQ ? m : MAXPQ);
   common::check_min(CONTROL_UNIT, "1", "NOB", NOB, 1);
-  if (p > 0) common::READ(CONTROL_UNIT, {common::range(PHI, 1, p)}, "PHI");
-  if (q > 0) common::READ(CONTROL_UNIT, {common::range(THETA, 1, q)}, "THETA");
+  if (p > 0) common::READ(CONTROL_UNIT, {common::range(PHI, 1, p)}, "PHI", {"p", p, line1});
+  if (q > 0) common::READ(CONTROL_UNIT, {common::range(THETA, 1, q)}, "THETA", {"q", q, line1});
   common::READ(CONTROL_UNIT, {C0, SG, ALPHA}, "C0, SG, ALPHA");
   // A level outside (0, 1) has no quantile: the critical value would be
   // meaningless (negative for ALPHA >= 1).
@@ -40,7 +45,7 @@ void YONBRIK() {
     const std::string record = std::to_string(2 + (p > 0) + (q > 0));
     common::reject_real(CONTROL_UNIT, record, "ALPHA", ALPHA, "0 < ALPHA < 1");
   }
-  const std::string printout = common::READ_FIELD(CONTROL_UNIT, 70);
+  const std::string printout = common::READ_FIELD(CONTROL_UNIT, 70, "the printout's name");
   common::RunFiles files;
   files.input(CONTROL_UNIT, "control file", "yonbrik.txt");
   files.output(PRINT_UNIT, "printout", printout, common::read_at(CONTROL_UNIT));

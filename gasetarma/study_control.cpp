@@ -53,7 +53,7 @@ void read_control(const std::string& name, StudyControl& c) {
   READ(u, {c.NHHQ}, "NHHQ");
   c.line(2) = common::channel_line(u);
   check_count(c, c.line(2), "2", "NHHQ", c.NHHQ, 0, MAXNHHQ);
-  READ(u, {range(c.LAGQ, 1, c.NHHQ)}, "LAGQ");
+  READ(u, {range(c.LAGQ, 1, c.NHHQ)}, "LAGQ", {"NHHQ", c.NHHQ, c.line(2)});
   c.line(3) = common::channel_line(u);
   read_estimator_records(u, c, c.line, 4);
   READ(u, {c.NREPL}, "NREPL");

@@ -43,11 +43,13 @@ void GAVREL() {
   // 1. Control file, series file.
   common::OPEN(CONTROL_UNIT, "gavrel.txt");
   common::READ(CONTROL_UNIT, {NOB, NAC, NM, ND, NK, NP, NQ}, "NOB, NAC, NM, ND, NK, NP, NQ");
+  const int line1 = common::channel_line(CONTROL_UNIT);
   common::check_range(CONTROL_UNIT, "1", "NOB", NOB, 1, MAXOBS);
   common::check_range(CONTROL_UNIT, "1", "NAC", NAC, 0, MAXAC);
   if (NAC >= NOB)  // the Q statistic at lag NOB would divide by N - k = 0
     common::reject(CONTROL_UNIT, "1", "NAC", NAC, "NAC <= NOB - 1 = " + std::to_string(NOB - 1));
-  common::check_range(CONTROL_UNIT, "1", "ND", ND, 0, NOB - 1);
+  if (ND < 0 || ND > NOB - 1)
+    common::reject(CONTROL_UNIT, "1", "ND", ND, common::range_limit("ND", 0, "NOB - 1", NOB - 1));
   common::check_range(CONTROL_UNIT, "1", "NK", NK, 1, MAXK);
   common::check_range(CONTROL_UNIT, "1", "NP", NP, 0, MAXORD);
   common::check_range(CONTROL_UNIT, "1", "NQ", NQ, 0, MAXORD);
@@ -60,22 +62,24 @@ void GAVREL() {
   for (int j = 1; j <= NK; ++j) {
     const std::string jj = "(" + std::to_string(j) + ")";
     common::READ(CONTROL_UNIT, {NPARAR(j), NPARMA(j), C(j)}, "NPARAR" + jj + ", NPARMA" + jj + ", C" + jj);
-    common::READ(CONTROL_UNIT, {common::column(PHI, j, 1, NP)}, "PHI of regime " + std::to_string(j));
-    common::READ(CONTROL_UNIT, {common::column(THETA, j, 1, NQ)}, "THETA of regime " + std::to_string(j));
+    common::READ(CONTROL_UNIT, {common::column(PHI, j, 1, NP)}, "PHI of regime " + std::to_string(j), {"NP", NP, line1});
+    common::READ(CONTROL_UNIT, {common::column(THETA, j, 1, NQ)}, "THETA of regime " + std::to_string(j),
+                 {"NQ", NQ, line1});
   }
-  common::READ(CONTROL_UNIT, {common::range(R, 1, NK - 1)}, "R");
+  common::READ(CONTROL_UNIT, {common::range(R, 1, NK - 1)}, "R", {"NK", NK, line1});
   common::RunFiles files;
   files.input(CONTROL_UNIT, "control file", "gavrel.txt");
-  const std::string printname = common::READ_FIELD(CONTROL_UNIT, 70);
+  const std::string printname = common::READ_FIELD(CONTROL_UNIT, 70, "the printout's name");
   files.output(PRINT_UNIT, "printout", printname, common::read_at(CONTROL_UNIT));
-  const std::string seriesname = common::READ_FIELD(CONTROL_UNIT, 70);
+  const std::string seriesname = common::READ_FIELD(CONTROL_UNIT, 70, "the series file's name");
   files.input(SERIES_UNIT, "series file", seriesname, common::read_at(CONTROL_UNIT));
   files.open_order({SERIES_UNIT, PRINT_UNIT});  // the series is read before the printout is opened
   common::CLOSE(CONTROL_UNIT);
   files.check();
 
   common::OPEN(SERIES_UNIT, seriesname);
-  for (int t = 1; t <= NOB; ++t) common::READ(SERIES_UNIT, {Z(t)}, "Z(" + std::to_string(t) + ")");
+  for (int t = 1; t <= NOB; ++t)
+    common::READ(SERIES_UNIT, {Z(t)}, "Z(" + std::to_string(t) + ") of NOB = " + std::to_string(NOB));
   common::CLOSE(SERIES_UNIT);
 
   // Every value of the printout is worked out before the printout is opened:

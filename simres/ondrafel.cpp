@@ -42,6 +42,7 @@ void ONDRAFEL() {
   // 1. Control file.
   common::OPEN(CONTROL_UNIT, "ondrafel.txt");
   common::READ(CONTROL_UNIT, {NOB, NSCART, K, K1, ND}, "NOB, NSCART, K, K1, ND");
+  const int line1 = common::channel_line(CONTROL_UNIT);
   common::check_range(CONTROL_UNIT, "1", "NOB", NOB, 1, MAXTOT);
   common::check_range(CONTROL_UNIT, "1", "NSCART", NSCART, 0, MAXTOT - 1);
   if (NSCART + NOB > MAXTOT)
@@ -50,16 +51,19 @@ void ONDRAFEL() {
   common::check_range(CONTROL_UNIT, "1", "K", K, 1, MAXK);
   if (K1 != K - 1) common::reject(CONTROL_UNIT, "1", "K1", K1, "K1 = K - 1 = " + std::to_string(K - 1));
   common::check_min(CONTROL_UNIT, "1", "ND", ND, 1);
-  if (K1 > 0) common::READ(CONTROL_UNIT, {common::range(R, 1, K1)}, "R");
+  if (K1 > 0) common::READ(CONTROL_UNIT, {common::range(R, 1, K1)}, "R", {"K1", K1, line1});
   for (int j = 1; j <= K; ++j) {
     const std::string jj = "(" + std::to_string(j) + ")";
     common::READ(CONTROL_UNIT, {C(j)}, "C" + jj);
     common::READ(CONTROL_UNIT, {NP(j)}, "NP" + jj);
     common::check_range(CONTROL_UNIT, "NP of regime " + std::to_string(j), "NP(" + std::to_string(j) + ")", NP(j), 0, MAXORD);
-    if (NP(j) > 0) common::READ(CONTROL_UNIT, {common::column(PHI, j, 1, NP(j))}, "PHI" + jj);
+    const int line_np = common::channel_line(CONTROL_UNIT);
+    if (NP(j) > 0) common::READ(CONTROL_UNIT, {common::column(PHI, j, 1, NP(j))}, "PHI" + jj, {"NP" + jj, NP(j), line_np});
     common::READ(CONTROL_UNIT, {NQ(j)}, "NQ" + jj);
     common::check_range(CONTROL_UNIT, "NQ of regime " + std::to_string(j), "NQ(" + std::to_string(j) + ")", NQ(j), 0, MAXORD);
-    if (NQ(j) > 0) common::READ(CONTROL_UNIT, {common::column(THETA, j, 1, NQ(j))}, "THETA" + jj);
+    const int line_nq = common::channel_line(CONTROL_UNIT);
+    if (NQ(j) > 0)
+      common::READ(CONTROL_UNIT, {common::column(THETA, j, 1, NQ(j))}, "THETA" + jj, {"NQ" + jj, NQ(j), line_nq});
   }
   common::READ(CONTROL_UNIT, {SIGMA2}, "SIGMA2");
   common::READ(CONTROL_UNIT, {IX, IY, IZ}, "IX, IY, IZ");
@@ -73,12 +77,12 @@ void ONDRAFEL() {
   // after both pauses, with the series file already cut).
   common::RunFiles files;
   files.input(CONTROL_UNIT, "control file", "ondrafel.txt");
-  const std::string dataname = common::READ_FIELD(CONTROL_UNIT, 72);
+  const std::string dataname = common::READ_FIELD(CONTROL_UNIT, 72, "the series file's name");
   files.output(SERIES_UNIT, "series file", dataname, common::read_at(CONTROL_UNIT));
-  const std::string datafmt = common::READ_FIELD(CONTROL_UNIT, 72);
+  const std::string datafmt = common::READ_FIELD(CONTROL_UNIT, 72, "the data format");
   const common::Format fmt(datafmt);
   common::check_format(CONTROL_UNIT, "data format", fmt, common::FormatUse::WriteReal);
-  const std::string printname = common::READ_FIELD(CONTROL_UNIT, 72);
+  const std::string printname = common::READ_FIELD(CONTROL_UNIT, 72, "the printout's name");
   files.output(PRINT_UNIT, "printout", printname, common::read_at(CONTROL_UNIT));
   files.open_order({PRINT_UNIT, SERIES_UNIT});  // the printout is opened before the series file
   common::CLOSE(CONTROL_UNIT);

@@ -50,9 +50,9 @@ void read_control(const std::string& name, PlimvetControl& c) {
   if (wsplit_need(c.N) > WORKCAP)
     fail(c, 1, "N", control_value(c.N), "4 N + 1002 <= 10000, N <= 2249 (work vector of the residuals)");
 
-  READ(u, {range(c.P, 1, c.MP)}, "P");
+  READ(u, {range(c.P, 1, c.MP)}, "P", {"MP", c.MP, c.line(1)});
   at(2);
-  READ(u, {range(c.Q, 1, c.MQ)}, "Q");
+  READ(u, {range(c.Q, 1, c.MQ)}, "Q", {"MQ", c.MQ, c.line(1)});
   at(3);
   READ(u, {c.IXTRA}, "IXTRA");
   at(4);
@@ -62,7 +62,7 @@ void read_control(const std::string& name, PlimvetControl& c) {
       fail(c, 1, "N", control_value(c.N),
            "N * " + control_value(fitted) + " <= 10000, N <= " + control_value(WORKCAP / fitted) +
                " (derivative matrix of the fit: N times MP + MQ + 1" + (c.IXTRA != 0 ? " + 1" : "") +
-               " parameters)");
+               " parameters; IXTRA = " + control_value(c.IXTRA) + " at line " + control_value(c.line(4)) + ")");
   }
   if (c.IXTRA != 0) {
     READ(u, {c.XTRA}, "XTRA");
@@ -79,16 +79,19 @@ void read_control(const std::string& name, PlimvetControl& c) {
   READ(u, {c.nparam}, "nparam");
   at(7);
   if (c.nparam != c.MP + c.MQ)
-    fail(c, 7, "nparam", control_value(c.nparam), "nparam = MP + MQ = " + control_value(c.MP + c.MQ));
-  READ(u, {range(c.lower, 1, c.nparam)}, "lower");
+    fail(c, 7, "nparam", control_value(c.nparam),
+         "nparam = MP + MQ = " + control_value(c.MP + c.MQ) + " (" + common::at_line("MP, MQ", c.line(1)) + ")");
+  READ(u, {range(c.lower, 1, c.nparam)}, "lower", {"nparam", c.nparam, c.line(7)});
   at(8);
-  READ(u, {range(c.upper, 1, c.nparam)}, "upper");
+  READ(u, {range(c.upper, 1, c.nparam)}, "upper", {"nparam", c.nparam, c.line(7)});
   at(9);
   for (int i = 1; i <= c.nparam; ++i)
     if (c.lower(i) > c.upper(i)) {
       const std::string item = "upper(" + control_value(i) + ")";
+      const std::string low = "lower(" + control_value(i) + ")";
       fail(c, 9, item, control_value(c.upper(i)),
-           item + " >= lower(" + control_value(i) + ") = " + control_value(c.lower(i)));
+           item + " >= " + low + " = " + control_value(c.lower(i)) + " (" + common::at_line(low, c.line(8)) +
+               ": lower(i) <= upper(i) for every parameter)");
     }
   READ(u, {c.psbst}, "psbst");
   at(10);
@@ -100,7 +103,7 @@ void read_control(const std::string& name, PlimvetControl& c) {
   common::check_range(u, "11", "IZ", c.IZ, common::SEED3_MIN, common::SEED3_MAX);
   if (!(c.VARE > 0.0))
     fail(c, 11, "VARE", control_value(c.VARE), "VARE > 0 (a series of zeros has no logarithm of its RSS)");
-  c.printout = common::READ_FIELD(u, 72);
+  c.printout = common::READ_FIELD(u, 72, "the printout's name");
   at(12);
   c.printout_at = common::read_at(u);
   common::CLOSE(u);

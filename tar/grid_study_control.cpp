@@ -36,6 +36,7 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
     READ(u, {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM, c.MHM}, "NOB, NAC, ND, NK, NP, MSPAN, NM, MHM");
   else
     READ(u, {c.NOB, c.NAC, c.ND, c.NK, c.NP, c.MSPAN, c.NM}, "NOB, NAC, ND, NK, NP, MSPAN, NM");
+  const int line1 = common::channel_line(u);
   check_range(u, "1", "NOB", c.NOB, 1, MAXSERIES);
   check_range(u, "1", "NAC", c.NAC, 0, MAXNAC);
   check_min(u, "1", "ND", c.ND, 1);
@@ -54,19 +55,26 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
 
   // record 2
   READ(u, {c.ISEVEN, c.CHC, c.ICRI, c.ICFLAG}, "ISEVEN, CHC, ICRI, ICFLAG");
+  const int line2 = common::channel_line(u);
   if (!marquent) check_min(u, "2", "ISEVEN", c.ISEVEN, 0);
   if (c.NP + c.iconst() < 1)
-    reject(u, "2", "ICFLAG", c.ICFLAG, "ICFLAG = 1 when NP = 0 (no coefficient to estimate)");
+    reject(u, "2", "ICFLAG", c.ICFLAG,
+           "ICFLAG = 1 when NP = 0 (no coefficient to estimate; " + common::at_line("NP", line1) + ")");
+  // MHM stands on record 1: reported there, with the ICFLAG that the bound
+  // depends on.
   if (marquent && c.MHM + c.iconst() > MAXTWOSIDED)
-    reject(u, "2", "MHM", c.MHM,
-           "MHM <= " + num(MAXTWOSIDED - c.iconst()) + " (" + num(MAXTWOSIDED) + " coefficients with the intercept)");
+    common::reject_control(common::channel_name(u), line1, "1", "MHM", common::control_value(c.MHM),
+                           "MHM <= " + num(MAXTWOSIDED - c.iconst()) + " (" +
+                               num(MAXTWOSIDED) + " coefficients with the intercept; ICFLAG = " + num(c.ICFLAG) +
+                               " at line " + num(line2) + ")");
 
   // record 3
   READ(u, {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA}, "MCIT, NSCART, IMODEL, VARE, NREGP1, NOPXA");
+  const int line3 = common::channel_line(u);
   check_min(u, "3", "MCIT", c.MCIT, 0);
-  check_true_model(u, "3", c.NOB, c.NSCART, c.VARE, c.NREGP1, c.NOPXA, MAXSERIES, 2);
-  READ(u, {range(c.RXA, 1, c.NREGP1)}, "RXA");
-  READ(u, {range(c.PXA, 1, c.NOPXA)}, "PXA");
+  check_true_model(u, "3", c.NOB, line1, c.NSCART, c.VARE, c.NREGP1, c.NOPXA, MAXSERIES, 2);
+  READ(u, {range(c.RXA, 1, c.NREGP1)}, "RXA", {"NREGP1", c.NREGP1, line3});
+  READ(u, {range(c.PXA, 1, c.NOPXA)}, "PXA", {"NOPXA", c.NOPXA, line3});
 
   // record 6
   READ(u, {c.TOLER, c.ALPHA}, "TOLER, ALPHA");
@@ -84,14 +92,18 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
   // records 7, 8
   READ(u, {c.NHHQ}, "NHHQ");
   check_range(u, "7", "NHHQ", c.NHHQ, 0, MAXNHHQ);
-  READ(u, {range(c.LAGQ, 1, c.NHHQ)}, "LAGQ");
-  for (int p = 1; p <= c.NHHQ; ++p) check_range(u, "8", "LAGQ(" + num(p) + ")", c.LAGQ(p), 1, c.NAC);
+  READ(u, {range(c.LAGQ, 1, c.NHHQ)}, "LAGQ", {"NHHQ", c.NHHQ, common::channel_line(u)});
+  for (int p = 1; p <= c.NHHQ; ++p) {
+    const std::string item = "LAGQ(" + num(p) + ")";
+    if (c.LAGQ(p) < 1 || c.LAGQ(p) > c.NAC)
+      reject(u, "8", item, c.LAGQ(p), common::range_limit(item, 1, "NAC", c.NAC) + " (" + common::at_line("NAC", line1) + ")");
+  }
 
   // records 9 .. 12
-  READ(u, {range(c.D2CRIT, 1, c.NK)}, "D2CRIT");
+  READ(u, {range(c.D2CRIT, 1, c.NK)}, "D2CRIT", {"NK", c.NK, line1});
   READ(u, {c.iseed1, c.iseed2, c.ix, c.iy, c.iz}, "iseed1, iseed2, ix, iy, iz");
   READ(u, {c.iprint}, "iprint");
-  c.printout = common::READ_FIELD(u, 72);
+  c.printout = common::READ_FIELD(u, 72, "the printout's name");
   c.printout_at = common::read_at(u);
   common::CLOSE(u);
 }

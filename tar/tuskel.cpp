@@ -80,7 +80,7 @@ void read_control(Run& r) {
   common::check_range(CONTROL, "NAC", r.NAC, 0, MAXAC);
   common::check_range(CONTROL, "NP", r.NP, 1, tar::MAXORDER);
   common::check_range(CONTROL, "NK", r.NK, 2, tar::MAXREG);
-  common::check_range(CONTROL, "ND", r.ND, 1, r.NOB);
+  if (r.ND < 1 || r.ND > r.NOB) common::reject(CONTROL, "ND", r.ND, common::range_limit("ND", 1, "NOB", r.NOB));
   check_room(r.NOB, r.mspan, r.ND, r.NP);
   int iseme = 0;
   common::READ(CONTROL, {r.nl, r.p2, r.p1, r.maxit, iseme}, "nl, p2, p1, maxit, iseme");
@@ -92,9 +92,9 @@ void read_control(Run& r) {
   common::READ(CONTROL, {r.iprint}, "iprint");
   common::RunFiles files;
   files.input(CONTROL, "control file", CONTROL_FILE);
-  r.datafile = common::READ_FIELD(CONTROL, 72);
+  r.datafile = common::READ_FIELD(CONTROL, 72, "the series file's name");
   files.input(SERIES, "series file", r.datafile, common::read_at(CONTROL));
-  r.printfile = common::READ_FIELD(CONTROL, 72);
+  r.printfile = common::READ_FIELD(CONTROL, 72, "the printout's name");
   files.output(PRINT, "printout", r.printfile, common::read_at(CONTROL));
   common::CLOSE(CONTROL);
   // Every name checked before anything is read or written.

@@ -90,6 +90,7 @@ void read_wimbel_control(const std::string& name, WimbelControl& c) {
   c.file = name;
   common::OPEN(u, name);
   READ(u, {c.NOB, c.NAC, c.NP, c.ND, c.MSPAN}, "NOB, NAC, NP, ND, MSPAN");
+  const int line1 = common::channel_line(u);
   check_range(u, "1", "NOB", c.NOB, 1, MAXSERIES);
   check_range(u, "1", "NAC", c.NAC, 0, MAXNAC);
   check_range(u, "1", "NP", c.NP, 1, MAXCOEF - 1);
@@ -106,24 +107,29 @@ void read_wimbel_control(const std::string& name, WimbelControl& c) {
   check_range(u, "4", "iz", c.iz, common::SEED3_MIN, common::SEED3_MAX);
   READ(u, {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA}, "MCIT, NSCART, IMODEL, VARE, NREGP1, NOPXA");
   check_range(u, "5", "MCIT", c.MCIT, 0, MAXMCIT);
-  check_true_model(u, "5", c.NOB, c.NSCART, c.VARE, c.NREGP1, c.NOPXA, MAXSERIES, 4);
-  READ(u, {range(c.RXA, 1, c.NREGP1)}, "RXA");
-  const int rxa_line = common::channel_line(u);
-  READ(u, {range(c.PXA, 1, c.NOPXA)}, "PXA");
+  const int line5 = common::channel_line(u);
+  check_true_model(u, "5", c.NOB, line1, c.NSCART, c.VARE, c.NREGP1, c.NOPXA, MAXSERIES, 4);
+  READ(u, {range(c.RXA, 1, c.NREGP1)}, "RXA", {"NREGP1", c.NREGP1, line5});
+  const int line6 = common::channel_line(u);
+  READ(u, {range(c.PXA, 1, c.NOPXA)}, "PXA", {"NOPXA", c.NOPXA, line5});
   READ(u, {c.passo, c.nbox, c.alph3}, "passo, nbox, alph3");
   if (!(c.passo > 0.0)) reject_real(u, "8", "passo", c.passo, "passo > 0");
-  c.NGRID = grid_size(c, rxa_line);
+  c.NGRID = grid_size(c, line6);
   check_min(u, "8", "nbox", c.nbox, 1);
   c.STEP = NINT(static_cast<double>(c.NGRID) / c.nbox);
+  // NGRID comes from the RXA of its own line and from passo.
+  const std::string grid = "NGRID from passo and " + common::at_line("RXA", line6);
   if (c.STEP < 1)
     reject(u, "8", "nbox", c.nbox,
-           "STEP = NINT(NGRID/nbox) >= 1, nbox < 2 NGRID = " + num(2L * c.NGRID) + " (the box-plot loop would not end)");
+           "STEP = NINT(NGRID/nbox) >= 1, nbox < 2 NGRID = " + num(2L * c.NGRID) + " (the box-plot loop would not end; " +
+               grid + ")");
   if (!(c.alph3 >= 0.0 && c.alph3 < 0.5)) reject_real(u, "8", "alph3", c.alph3, "0 <= alph3 < 0.5");
   c.nnxxxx = NINT(c.NGRID * c.alph3);
   if (c.NGRID - 2 * c.nnxxxx < 1)
     reject_real(u, "8", "alph3", c.alph3,
-                "nx0 = NGRID - 2 NINT(NGRID alph3) >= 1 with NGRID = " + num(c.NGRID) + " (the trimmed mean divides by nx0)");
-  c.printout = common::READ_FIELD(u, 72);
+                "nx0 = NGRID - 2 NINT(NGRID alph3) >= 1 with NGRID = " + num(c.NGRID) + " (the trimmed mean divides by nx0; " +
+                    grid + ")");
+  c.printout = common::READ_FIELD(u, 72, "the printout's name");
   c.printout_at = common::read_at(u);
   common::CLOSE(u);
 }

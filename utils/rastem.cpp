@@ -24,23 +24,27 @@ void RASTEM() {
 
   common::OPEN(CONTROL_UNIT, "rastem.txt");
   common::READ(CONTROL_UNIT, {nrepl, c}, "nrepl, c");
+  const std::string nrepl_at = common::read_at(CONTROL_UNIT);
   // nrepl = 0 leaves no value to count (the percentage would be 0/0), and
   // beyond 1000 the values would not fit in V: both rejected here.
   common::check_range(CONTROL_UNIT, "1", "nrepl", nrepl, 1, MAXREPL);
   common::RunFiles files;
   files.input(CONTROL_UNIT, "control file", "rastem.txt");
-  const std::string datafile = common::READ_FIELD(CONTROL_UNIT, 70);
+  const std::string datafile = common::READ_FIELD(CONTROL_UNIT, 70, "the data file's name");
   files.input(DATA_UNIT, "data file", datafile, common::read_at(CONTROL_UNIT));
-  const std::string fmttext = common::READ_FIELD(CONTROL_UNIT, 70);
+  const std::string fmttext = common::READ_FIELD(CONTROL_UNIT, 70, "the data format");
   const common::Format fmt(fmttext);
   common::check_format(CONTROL_UNIT, "data format", fmt, common::FormatUse::ReadReal);
-  const std::string outfile = common::READ_FIELD(CONTROL_UNIT, 70);
+  const std::string outfile = common::READ_FIELD(CONTROL_UNIT, 70, "the output file's name");
   files.output(OUTPUT_UNIT, "output file", outfile, common::read_at(CONTROL_UNIT));
   common::CLOSE(CONTROL_UNIT);
   files.check();
 
   common::OPEN(DATA_UNIT, datafile);
-  for (int b = 1; b <= nrepl; ++b) V(b) = common::READ_FMT_REAL(DATA_UNIT, fmt);
+  // A data file shorter than nrepl names the value and the nrepl that asks for it.
+  for (int b = 1; b <= nrepl; ++b)
+    V(b) = common::READ_FMT_REAL(DATA_UNIT, fmt,
+                                 "value " + std::to_string(b) + " of nrepl = " + std::to_string(nrepl) + " (" + nrepl_at + ")");
   common::CLOSE(DATA_UNIT);
 
   int NREJ = 0;

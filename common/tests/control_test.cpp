@@ -15,6 +15,12 @@ TEST(ControlMessage, OneStyleWithAndWithoutRecord) {
   EXPECT_EQ(common::control_message("x.txt", 7, "", "NHK", "3", common::range_limit("NHK", 2, 2)),
             "control file x.txt, line 7: item NHK = 3 is outside its limit NHK = 2");
   EXPECT_EQ(common::min_limit("KIR", 1), "KIR >= 1");
+  // A bound set by other items, and where they were read.
+  EXPECT_EQ(common::control_message("x.txt", 3, "3", "LAGQ(2)", "40",
+                                    common::range_limit("LAGQ(2)", 1, "NAC", 12) + " (" +
+                                        common::at_line("NAC", 1) + ")"),
+            "control file x.txt, line 3, record 3: item LAGQ(2) = 40 is outside its limit 1 <= LAGQ(2) <= NAC = 12 "
+            "(NAC at line 1)");
   EXPECT_EQ(common::control_value(0.1), "0.1");
   EXPECT_EQ(common::control_value(-2.5e-20), "-2.5e-20");
   EXPECT_EQ(common::control_value(-7), "-7");

@@ -314,6 +314,102 @@ TEST(FreeFormReadDeath, ErrorReports) {
       testing::ExitedWithCode(1), "F6501.*end of file: a line expected \\(after line 1\\)");
 }
 
+// A READ whose number of values an earlier item set (NHHQ for LAGQ) names that
+// item, its value and its line when the record runs short of values: a text
+// after its first value, the next line or the end of the file where a value
+// should stand, or a later READ that finds what it left. Not when its first
+// value on its own line is bad (the count is not the cause there).
+TEST(FreeFormReadDeath, ACountThatAsksForTheValuesIsNamed) {
+  const std::string note = "NHHQ = 3 at line 2 asks for 3 values of LAGQ";
+  const struct {
+    const char* what;
+    std::string text;
+    int count;
+    bool next;  // an integer READ NEXT after the counted one
+    std::string report;  // after "- "
+  } cases[] = {
+      {"a text after two values", "6 9 LAGQ(1..NHHQ)\n", 3, false,
+       "integer expected for item 3 (LAGQ(3)), found 'LAGQ(1..NHHQ)' at line 1 column 5 (" + note + ")"},
+      {"the first value bad", "x 9 12\n", 3, false, "integer expected for item 1 (LAGQ(1)), found 'x' at line 1 column 1"},
+      {"ran on to a text line", "6 9\nout.txt\n", 3, false,
+       "integer expected for item 3 (LAGQ(3)), found 'out.txt' at line 2 column 1 (" + note +
+           "; the READ of this record began at line 1 and ran on to line 2 from item 3 (LAGQ(3)) on: a value may be "
+           "missing at line 1)"},
+      {"the end of the file", "6 9\n", 3, false,
+       "end of file: item 3 (LAGQ(3)) of 3 expected (after line 1) (" + note + ")"},
+      {"a later READ finds what it left", "6 9\n12 5\nabc\n", 3, true,
+       "integer expected for item 1 (NEXT), found 'abc' at line 3 column 1 (the READ of the record at line 1 took item "
+       "3 (LAGQ(3)) from line 2: a value may be missing at line 1; " + note + ")"},
+      {"a count of 0 at the end of the file", "", 0, false,
+       "end of file: a line expected (the file is empty) (NHHQ = 0 at line 2: a count of 0 still needs its (empty) "
+       "line)"},
+      {"a count of 0 that took a value line", "5 6 7\n0.5\n", 0, true,
+       "integer expected for item 1 (NEXT), found '0.5' at line 2 column 1 (the record before it, LAGQ, holds no "
+       "values (NHHQ = 0 at line 2) and took line 1, which holds '5 6 7': a count of 0 still needs its (empty) line)"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    static std::string path;
+    path = make("counted-" + std::to_string(++n) + ".txt", c.text);
+    auto run = [&] {
+      OPEN(38, path);
+      IVec lagq(3, 0);
+      READ(38, {range(lagq, 1, c.count)}, "LAGQ", {"NHHQ", c.count, 2});
+      int a = 0;
+      if (c.next) READ(38, {a}, "NEXT");
+      std::exit(0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(1),
+                "^\nrun-time error F650[12]: READ\\(.*counted-" + std::to_string(n) + "\\.txt\\)\n- " +
+                    testsupport::regex_quote(c.report) + "\n$");
+  }
+}
+
+// A count of records (NMOD listed models, a READ each) is named at the end of
+// the file only: a bad value there is the record's own.
+TEST(FreeFormReadDeath, ACountOfRecordsIsNamedAtTheEndOfTheFile) {
+  static std::string path;
+  path = make("records.txt", "1 2\n1 x\n");
+  auto run = [](int models) {
+    OPEN(38, path);
+    for (int s = 1; s <= models; ++s) {
+      int d = 0, k = 0;
+      READ(38, {d, k}, "delay, K", {"NMOD", models, 4, "3 listed models"});
+    }
+  };
+  EXPECT_EXIT(run(3), testing::ExitedWithCode(1),
+              testsupport::regex_quote("- integer expected for item 2 (K), found 'x' at line 2 column 3") + "\n$");
+  path = make("records.txt", "1 2\n");
+  EXPECT_EXIT(run(3), testing::ExitedWithCode(1),
+              testsupport::regex_quote("- end of file: item 1 (delay) of 2 expected (after line 1) (NMOD = 3 at line 4 "
+                                       "asks for 3 listed models)") +
+                  "\n$");
+}
+
+// A name record or a value read with a run-time format that meets the end of
+// the file names what was to be read there.
+TEST(FreeFormReadDeath, NameRecordsAndFormattedValuesAtTheEndOfTheFileAreNamed) {
+  static std::string path;
+  path = make("names-eof.txt", "a.out\n");
+  auto field = [] {
+    OPEN(38, path);
+    (void)READ_FIELD(38, 70, "the printout's name");
+    (void)READ_FIELD(38, 70, "the series file's name");
+  };
+  EXPECT_EXIT(field(), testing::ExitedWithCode(1),
+              "^\nrun-time error F6501: READ\\(.*names-eof\\.txt\\)\n- " +
+                  testsupport::regex_quote("end of file: a line of text (the series file's name) expected (after line 1)") +
+                  "\n$");
+  auto value = [] {
+    OPEN(38, path);
+    (void)READ_FIELD(38, 70);
+    (void)READ_FMT_REAL(38, Format("(F10.4)"), "value 2 of nrepl = 5");
+  };
+  EXPECT_EXIT(value(), testing::ExitedWithCode(1),
+              testsupport::regex_quote("- end of file: value 2 of nrepl = 5 expected (after line 1)") + "\n$");
+}
+
 // A READ of no items (a count of 0) takes a line whatever it holds: when the
 // empty line was left out it takes the next record's, and the READ right
 // after it finds a value of the wrong type. Said so only then: not after an

@@ -225,13 +225,14 @@ TEST(Gavrel, BadInputIsReportedWithStatusOne) {
       {with_first("6 1 0 1 11 0 0"), {"F6504: READ(gavrel.txt)", "- control file gavrel.txt, line 1, record 1: item NK = 11 is outside its limit 1 <= NK <= 10\n"}},
       {with_first("6 1 0 1 2 31 0"), {"F6504: READ(gavrel.txt)", "- control file gavrel.txt, line 1, record 1: item NP = 31 is outside its limit 0 <= NP <= 30\n"}},
       {with_first("6 1 0 1 2 0 31"), {"F6504: READ(gavrel.txt)", "- control file gavrel.txt, line 1, record 1: item NQ = 31 is outside its limit 0 <= NQ <= 30\n"}},
-      {with_first("6 1 0 -1 2 0 0"), {"F6504: READ(gavrel.txt)", "- control file gavrel.txt, line 1, record 1: item ND = -1 is outside its limit 0 <= ND <= 5\n"}},
+      {with_first("6 1 0 -1 2 0 0"), {"F6504: READ(gavrel.txt)", "- control file gavrel.txt, line 1, record 1: item ND = -1 is outside its limit 0 <= ND <= NOB - 1 = 5\n"}},
       {with_first("6 1 6 1 2 0 0"), {"F6504: READ(gavrel.txt)",
         "- control file gavrel.txt, line 1, record 1: item max(NM, ND, NP, NQ) = 6 is outside its limit max(NM, ND, NP, NQ) <= NOB - 1 = 5 (an observation to filter)\n"}},
       // Seven values asked for, six in the series file.
-      {with_first("7 1 0 1 2 0 0"), {": READ(small.txt)"}},
-      // The control file one line short.
-      {small.substr(0, small.rfind("small.txt")), {": READ(gavrel.txt)"}},
+      {with_first("7 1 0 1 2 0 0"), {": READ(small.txt)", "- end of file: item 1 (Z(7) of NOB = 7) of 1 expected"}},
+      // The control file one line short: its last record, the series file's name.
+      {small.substr(0, small.rfind("small.txt")),
+       {": READ(gavrel.txt)", "- end of file: a line of text (the series file's name) expected (after line 9)\n"}},
   };
   int n = 0;
   for (const Case& c : cases) {

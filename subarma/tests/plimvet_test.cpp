@@ -321,8 +321,10 @@ TEST(Plimvet, ControlValuesBeyondTheirLimitsAppendNothing) {
       {4, "20 0.0 0.8 3", "line 5, record 6", "t0", "t0 > 0"},
       {4, "20 2.0 -0.8 3", "line 5, record 6", "rho", "rho > 0"},
       {4, "20 2.0 0.8 0", "line 5, record 6", "nt", "nt >= 1"},
-      {5, "4", "line 6, record 7", "nparam", "nparam = MP + MQ = 3"},
-      {7, "0.9 -0.95 0.9", "line 8, record 9", "upper(2)", "upper(2) >= lower(2) = -0.9"},
+      {5, "4", "line 6, record 7", "nparam", "nparam = MP + MQ = 3 (MP, MQ at line 1)"},
+      // Both items and both lines: upper(2) on line 8, lower(2) on line 7.
+      {7, "0.9 -0.95 0.9", "line 8, record 9", "upper(2)",
+       "upper(2) >= lower(2) = -0.9 (lower(2) at line 7: lower(i) <= upper(i) for every parameter)"},
       {8, "1.5", "line 9, record 10", "psbst", "0 <= psbst <= 1"},
       {9, "6 0 202 303 1.5", "line 10, record 11", "IX", "1 <= IX <= 30000"},
       {9, "6 101 202 303 -1.0", "line 10, record 11", "VARE", "VARE > 0"},
@@ -342,6 +344,20 @@ TEST(Plimvet, ControlValuesBeyondTheirLimitsAppendNothing) {
     EXPECT_NE(run.err.find(c.limit), std::string::npos) << run.err;
     EXPECT_EQ(read_file(dir + "/plim.out"), "earlier report\r\n");
   }
+  {  // The lists that nparam = 3 counts, lower one value short: lower takes
+     // upper's first value, upper then finds the text after psbst's value.
+    auto recs = small_records();
+    recs[6] = "-0.9 -0.9";
+    const std::string dir = scratch_dir("plimvet-count");
+    const auto run = run_study(dir, recs);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "\nrun-time error F6503: READ(plimvet.txt)\n- real expected for item 2 (upper(2)), found 'psbst' at line "
+              "9 column 22 (nparam = 3 at line 6 asks for 3 values of upper; the READ of the record at line 7 took item "
+              "3 (lower(3)) from line 8: a value may be missing at line 7; nparam = 3 at line 6 asks for 3 values of "
+              "lower)\n");
+    EXPECT_FALSE(file_exists(dir + "/plim.out"));
+  }
   {  // IXTRA /= 0 with XTRA = 0; and N times MP + MQ + 2 parameters.
     auto recs = small_records();
     recs[3] = "1";
@@ -355,7 +371,9 @@ TEST(Plimvet, ControlValuesBeyondTheirLimitsAppendNothing) {
     recs[0] = "2 1 2001 50 5 20";
     recs[4] = "0.5";
     const auto run2 = run_study(dir, recs);
-    EXPECT_NE(run2.err.find("item N = 2001 is outside its limit N * 5 <= 10000, N <= 2000"), std::string::npos)
+    EXPECT_NE(run2.err.find("item N = 2001 is outside its limit N * 5 <= 10000, N <= 2000 (derivative matrix of the "
+                            "fit: N times MP + MQ + 1 + 1 parameters; IXTRA = 1 at line 4)"),
+              std::string::npos)
         << run2.err;
   }
   {  // The printout may not be the control file.

@@ -214,6 +214,17 @@ TEST(KestovarBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
       {"NDYP above NM", 1, "80 20 6 4 3 4 2 3", "1", "NDYP"},
   };
   for (const Bad& b : cases) expect_rejected("kestovar", control, b);
+  // The bounds that other items set, named with their values (worked out by
+  // hand from the values of record 1).
+  const BadReport reports[] = {
+      {"NDYP above NM", 1, "80 20 6 4 3 4 2 3",
+       "control file kestovar.txt, line 1, record 1: item NDYP = 4 is outside its limit 0 <= NDYP <= NM = 3 (every "
+       "delay 1..NDYP is used)"},
+      {"NHP not below NOB", 1, "5 20 4 4 3 2 2 5",
+       "control file kestovar.txt, line 1, record 1: item NHP = 5 is outside its limit 1 <= NHP <= min(5, NOB - 1) = "
+       "4"},
+  };
+  for (const BadReport& b : reports) expect_report("kestovar", control, b);
 }
 
 }  // namespace

@@ -313,6 +313,68 @@ TEST(LorvanthBadInput, ValuesBeyondTheirLimitsStopBeforeAnyOutput) {
   expect_rejected("lorvanth", rig::control_text(d), {"six lags", 1 + 21, "6", "nxxp of listed model 1, regime 1", "nxxp(1)"});
 }
 
+// A limit set by another item names that item, its value and its line; an
+// item of record 1 that leaves a listed model no value possible (NDYP = 0,
+// NHK = 0) is reported on record 1, where it is to change. Record 1 of the
+// control file: NOB 60, NSCART 20, NAC 6, MSPAN 4, NM 3, NDYP 2, NHK 3, NHP 2
+// (lines as in the test above); the bounds worked out by hand.
+TEST(LorvanthBadInput, LimitsSetByOtherItemsNameThemAndTheirLines) {
+  rig::Ctl c;
+  c.NHK = 3;
+  c.models = {{1, 2, {-9, 0, 9}, {{1}, {2}}}};
+  const std::string control = rig::control_text(c);
+  const BadReport cases[] = {
+      {"NDYP 0 admits no listed delay", 1, "60 20 6 4 3 0 3 2",
+       "control file lorvanth.txt, line 1, record 1: item NDYP = 0 is outside its limit NDYP >= 1 (NDYP = 0 admits no "
+       "listed delay: listed model 1, line 20, needs 1 <= delay <= NDYP)"},
+      {"NHK 0 admits no listed K", 1, "60 20 6 4 3 2 0 2",
+       "control file lorvanth.txt, line 1, record 1: item NHK = 0 is outside its limit NHK >= 1 (NHK = 0 admits no "
+       "listed K: listed model 1, line 20, needs 1 <= K <= NHK)"},
+      {"listed delay above NDYP", 20, "3 2",
+       "control file lorvanth.txt, line 20, record delay and K of listed model 1: item delay = 3 is outside its limit "
+       "1 <= delay <= min(NDYP, NM) = 2 (NDYP = 2, NM = 3 at line 1)"},
+      {"listed K above NHK", 20, "1 4",
+       "control file lorvanth.txt, line 20, record delay and K of listed model 1: item K = 4 is outside its limit 1 <= "
+       "K <= NHK = 3 (NHK at line 1)"},
+      {"LAGQ above NAC", 3, "4 7",
+       "control file lorvanth.txt, line 3, record 3: item LAGQ(2) = 7 is outside its limit 1 <= LAGQ(2) <= NAC = 6 "
+       "(NAC at line 1)"},
+      {"ND90 above NM", 11, "4 2",
+       "control file lorvanth.txt, line 11, record 11: item ND90 = 4 is outside its limit 1 <= ND90 <= NM = 3 (NM at "
+       "line 1)"},
+      {"true lag above NM", 14, "4",
+       "control file lorvanth.txt, line 14, record LAG90 of true regime 1: item LAG90(1,1) = 4 is outside its limit 1 "
+       "<= LAG90(1,1) <= NM = 3 (NM at line 1)"},
+      {"more lags than NHP", 22, "3",
+       "control file lorvanth.txt, line 22, record nxxp of listed model 1, regime 1: item nxxp(1) = 3 is outside its "
+       "limit 0 <= nxxp(1) <= NHP = 2 (NHP at line 1: at most NHP lags per regime)"},
+      // Bounds set by items of the same line.
+      {"NSCART + NOB beyond 5500", 1, "5400 200 6 4 3 2 3 2",
+       "control file lorvanth.txt, line 1, record 1: item NOB = 5400 is outside its limit 2 <= NOB <= 5500 - NSCART = "
+       "5300"},
+      {"NAC not below NOB", 1, "30 20 30 4 3 2 3 2",
+       "control file lorvanth.txt, line 1, record 1: item NAC = 30 is outside its limit 0 <= NAC <= min(35, NOB - 1) "
+       "= 29"},
+      {"NM not below NOB", 1, "60 20 6 4 60 2 3 2",
+       "control file lorvanth.txt, line 1, record 1: item NM = 60 is outside its limit 1 <= NM <= NOB - 1 = 59 (the "
+       "fits use t = NM+1..NOB)"},
+  };
+  for (const BadReport& b : cases) expect_report("lorvanth", control, b);
+
+  // NMOD = 2 over one listed model: the file ends where model 2 should begin.
+  std::vector<std::string> L = records(control);
+  L.at(18) = "2";
+  std::string t;
+  for (const auto& l : L) t += l + "\n";
+  std::string dir;
+  const testsupport::RunResult r = testsupport::run_control("lorvanth_nmod", "lorvanth", t, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "\nrun-time error F6501: READ(lorvanth.txt)\n- end of file: item 1 (delay) of 2 expected (after line 25) "
+            "(NMOD = 2 at line 19 asks for 2 listed models)\n");
+  EXPECT_FALSE(testsupport::file_exists(dir + "/out.txt"));
+}
+
 // The run's file names are checked before any output is opened: an output
 // naming the control file or another output stops the run, nothing written.
 TEST(LorvanthBadInput, OutputNamesCheckedBeforeAnyOutput) {

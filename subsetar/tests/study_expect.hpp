@@ -310,20 +310,42 @@ struct Bad {
   const char* item;
 };
 
-inline void expect_rejected(const std::string& program, const std::string& control, const Bad& b) {
+// The run of `program` on `control` with line `line` replaced by `text`:
+// stopped with a control-value report and no output written; its report.
+inline std::string rejected_report(const std::string& program, const std::string& control, int line,
+                                   const std::string& text, const char* what) {
   std::vector<std::string> L = records(control);
-  L.at(b.line - 1) = b.text;
+  L.at(line - 1) = text;
   std::string t;
   for (const auto& l : L) t += l + "\n";
   std::string dir;
   const testsupport::RunResult r = testsupport::run_control(program + "_bad", program, t, dir);
-  EXPECT_EQ(r.status, 1) << b.what;
-  EXPECT_NE(r.err.find("run-time error F6504: READ(" + program + ".txt)"), std::string::npos) << b.what << ": " << r.err;
+  EXPECT_EQ(r.status, 1) << what;
+  EXPECT_NE(r.err.find("run-time error F6504: READ(" + program + ".txt)"), std::string::npos) << what << ": " << r.err;
+  for (const char* f : {"out.txt", "q.txt", "qq.txt"})
+    EXPECT_FALSE(testsupport::file_exists(dir + "/" + f)) << what << ": " << f;
+  return r.err;
+}
+
+inline void expect_rejected(const std::string& program, const std::string& control, const Bad& b) {
+  const std::string err = rejected_report(program, control, b.line, b.text, b.what);
   const std::string where = "- control file " + program + ".txt, line " + std::to_string(b.line) + ", record " +
                             b.record + ": item " + b.item + " = ";
-  EXPECT_NE(r.err.find(where), std::string::npos) << b.what << ": " << r.err;
-  for (const char* f : {"out.txt", "q.txt", "qq.txt"})
-    EXPECT_FALSE(testsupport::file_exists(dir + "/" + f)) << b.what << ": " << f;
+  EXPECT_NE(err.find(where), std::string::npos) << b.what << ": " << err;
+}
+
+// A rejected control value whose whole report is known: line `line` replaced
+// by `text` gives "- <report>".
+struct BadReport {
+  const char* what;
+  int line;
+  const char* text;
+  const char* report;
+};
+
+inline void expect_report(const std::string& program, const std::string& control, const BadReport& b) {
+  const std::string err = rejected_report(program, control, b.line, b.text, b.what);
+  EXPECT_EQ(err.substr(err.find("\n- ") + 3), std::string(b.report) + "\n") << b.what;
 }
 
 // Runs `program` on the control file tests/data/<name>.txt and compares its

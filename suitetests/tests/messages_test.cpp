@@ -63,13 +63,13 @@ TEST(Messages, AMissingInputNamedInTheControlFileIsCreatedEmptyAndExplained) {
   std::filesystem::remove(g + "/series.txt");
   auto r = run_in(g, "gavrel");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, missing("series.txt", "item 1 (Z(1)) of 1", g, "gavrel"));
+  EXPECT_EQ(r.err, missing("series.txt", "item 1 (Z(1) of NOB = 500) of 1", g, "gavrel"));
   EXPECT_FALSE(testsupport::file_exists(g + "/gavrel.out"));
   const std::string q = folder_for("rastem", example_control("rastem"), "no-data");
   std::filesystem::remove(q + "/qvalues.txt");
   r = run_in(q, "rastem");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, missing("qvalues.txt", "a value", q, "rastem"));
+  EXPECT_EQ(r.err, missing("qvalues.txt", "value 1 of nrepl = 20 (line 1 of rastem.txt)", q, "rastem"));
   // duvelint's and tuskel's series file: nothing written before the read.
   for (const auto& [program, first] : {std::pair{"duvelint", "Z(1) of NOB = 400"}, std::pair{"tuskel", "Y(1) of NOB = 500"}}) {
     SCOPED_TRACE(program);
@@ -111,7 +111,7 @@ TEST(Messages, ACountOfZeroWithoutItsEmptyLineIsNamed) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "\nrun-time error F6502: READ(gavrel.txt)\n- integer expected for item 1 (NPARAR(2)), found '-0.5' at line 5 "
-            "column 1 (the record before it, THETA of regime 1, holds no values (a count of 0) and took line 4, which "
+            "column 1 (the record before it, THETA of regime 1, holds no values (NQ = 0 at line 1) and took line 4, which "
             "holds '1 0 -0.5': a count of 0 still needs its (empty) line)\n");
   dir = folder_for("gavrel", head + "\n" + rest, "count0-empty-line");
   r = run_in(dir, "gavrel");
@@ -152,7 +152,8 @@ TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
        "missing at line 14)\n"},
       {"brevolin", 1, "500 12 15 2 3 2",
        "\nrun-time error F6502: READ(brevolin.txt)\n- integer expected for item 3 (LAGQ(3)), found 'NBIT1' at line 4 column 24 "
-       "(the READ of the record at line 1 took item 7 (KIR) from line 2: a value may be missing at line 1)\n"},
+       "(NHHQ = 6 at line 3 asks for 6 values of LAGQ; the READ of the record at line 1 took item 7 (KIR) from line 2: a "
+       "value may be missing at line 1)\n"},
       // The new programs, their first record one value short (the
       // estimators' third record reads six integers from the fourth line).
       {"cordavex", 1, "300 12 15 2 3",
@@ -163,7 +164,8 @@ TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
        "(the READ of the record at line 1 took item 6 (ICRI) from line 2: a value may be missing at line 1)\n"},
       {"pelunora", 1, "500 12 15 2 3 2",
        "\nrun-time error F6502: READ(pelunora.txt)\n- integer expected for item 3 (LAGQ(3)), found 'NBIT1' at line 4 column 24 "
-       "(the READ of the record at line 1 took item 7 (KIR) from line 2: a value may be missing at line 1)\n"},
+       "(NHHQ = 6 at line 3 asks for 6 values of LAGQ; the READ of the record at line 1 took item 7 (KIR) from line 2: a "
+       "value may be missing at line 1)\n"},
       {"fenmoro", 1, "500 12 1 2 1 10",
        "\nrun-time error F6502: READ(fenmoro.txt)\n- integer expected for item 4 (ICFLAG), found '1.0' at line 3 column 11 "
        "(the READ of the record at line 1 took item 7 (NM) from line 2: a value may be missing at line 1)\n"},
@@ -172,10 +174,12 @@ TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
        "(the READ of the record at line 1 took item 5 (MSPAN) from line 2: a value may be missing at line 1)\n"},
       {"lorvanth", 1, "300 200 12 10 5 2 3",
        "\nrun-time error F6502: READ(lorvanth.txt)\n- integer expected for item 4 (LAGQ(4)), found 'three' at line 4 column 26 "
-       "(the READ of the record at line 1 took item 8 (NHP) from line 2: a value may be missing at line 1)\n"},
+       "(NHHQ = 6 at line 3 asks for 6 values of LAGQ; the READ of the record at line 1 took item 8 (NHP) from line 2: a "
+       "value may be missing at line 1)\n"},
       {"kestovar", 1, "500 200 12 10 5 2 2",
        "\nrun-time error F6502: READ(kestovar.txt)\n- integer expected for item 4 (LAGQ(4)), found 'three' at line 4 column 26 "
-       "(the READ of the record at line 1 took item 8 (NHP) from line 2: a value may be missing at line 1)\n"},
+       "(NHHQ = 6 at line 3 asks for 6 values of LAGQ; the READ of the record at line 1 took item 8 (NHP) from line 2: a "
+       "value may be missing at line 1)\n"},
       {"plimvet", 1, "3 2 500 200 10",
        "\nrun-time error F6502: READ(plimvet.txt)\n- integer expected for item 6 (MAXIT), found '0.6' at line 2 column "
        "1 (the READ of this record began at line 1 and ran on to line 2 from item 6 (MAXIT) on: a value may be missing "
@@ -200,6 +204,97 @@ TEST(Messages, ARecordShortOfAValueIsNamedWhereTheReadBegan) {
   }
 }
 
+// A count raised over a record that holds fewer values: the report names the
+// count, its value and its line as what asks for the values. Lines, columns
+// and tokens worked out by hand from the example control files with the
+// count changed (the next token after the record's values is its comment,
+// or the READ runs on and a later READ finds a value of the next record).
+TEST(Messages, ACountThatAsksForMoreValuesThanItsRecordHoldsIsNamed) {
+  struct Case {
+    const char* program;
+    int line;
+    const char* text;
+    const char* report;  // after "- "
+  };
+  const Case cases[] = {
+      {"brevolin", 2, "14",
+       "integer expected for item 4 (LAGQ(4)), found 'LAGQ(1..NHHQ)' at line 3 column 24 (NHHQ = 14 at line 2 asks "
+       "for 14 values of LAGQ)"},
+      {"pelunora", 2, "14",
+       "integer expected for item 4 (LAGQ(4)), found 'LAGQ(1..NHHQ)' at line 3 column 24 (NHHQ = 14 at line 2 asks "
+       "for 14 values of LAGQ)"},
+      {"kestovar", 2, "14",
+       "integer expected for item 4 (LAGQ(4)), found 'LAGQ(1..NHHQ)' at line 3 column 26 (NHHQ = 14 at line 2 asks "
+       "for 14 values of LAGQ)"},
+      {"lorvanth", 2, "14",
+       "integer expected for item 4 (LAGQ(4)), found 'LAGQ(1..NHHQ)' at line 3 column 26 (NHHQ = 14 at line 2 asks "
+       "for 14 values of LAGQ)"},
+      {"fenmoro", 7, "14",
+       "integer expected for item 4 (LAGQ(4)), found 'LAGQ(1..NHHQ)' at line 8 column 28 (NHHQ = 14 at line 7 asks "
+       "for 14 values of LAGQ)"},
+      {"marquent", 7, "14",
+       "integer expected for item 4 (LAGQ(4)), found 'LAGQ(1..NHHQ)' at line 8 column 28 (NHHQ = 14 at line 7 asks "
+       "for 14 values of LAGQ)"},
+      // NOPXA = 6 over wimbel's four true coefficients.
+      {"wimbel", 5, "50 200 4 1.0 3 6",
+       "real expected for item 5 (PXA(5)), found 'PXA(1..NOPXA)' at line 7 column 28 (NOPXA = 6 at line 5 asks for 6 "
+       "values of PXA)"},
+      // MP = 4 over plimvet's three true AR coefficients.
+      {"plimvet", 1, "4 2 500 200 10 50",
+       "real expected for item 4 (P(4)), found 'P(1..MP):' at line 2 column 26 (MP = 4 at line 1 asks for 4 values "
+       "of P)"},
+      // The record runs on: gavrel's NP = 3 takes 0.4 from regime 1's THETA
+      // line, THETA takes 1 and 2 from regime 2's counts, and NPARAR(2)
+      // finds regime 2's PHI line.
+      {"gavrel", 1, "500 12 0 1 2 3 2",
+       "integer expected for item 1 (NPARAR(2)), found '-0.5' at line 6 column 1 (the READ of the record at line 3 took "
+       "item 3 (PHI of regime 1(3)) from line 4: a value may be missing at line 3; NP = 3 at line 1 asks for 3 values "
+       "of PHI of regime 1)"},
+      // ondrafel's NP(1) = 3 takes NQ(1) = 1 from line 6; NQ(1) then finds 0.4.
+      {"ondrafel", 4, "3",
+       "integer expected for item 1 (NQ(1)), found '0.4' at line 7 column 1 (the READ of the record at line 5 took "
+       "item 3 (PHI(1)(3)) from line 6: a value may be missing at line 5; NP(1) = 3 at line 4 asks for 3 values of "
+       "PHI(1))"},
+      // yonbrik's p = 2 takes THETA's 0.3, THETA takes C0, and C0 finds the
+      // printout's name.
+      {"yonbrik", 1, "2 1 10 100",
+       "real expected for item 1 (C0), found 'yonbrik.out' at line 5 column 1 (the READ of the record at line 2 took "
+       "item 2 (PHI(2)) from line 3: a value may be missing at line 2; p = 2 at line 1 asks for 2 values of PHI)"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " line " + std::to_string(c.line));
+    const std::string dir = folder_for(c.program, control_with(c.program, c.line, c.text), "count-" + std::to_string(++n));
+    const auto before = snapshot(dir);
+    const auto r = run_in(dir, c.program, "\n\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(r.err.find("\n- ") + 3), std::string(c.report) + "\n") << r.err;
+    EXPECT_EQ(snapshot(dir), before);
+  }
+}
+
+// A name record missing at the end of the control file is named: gavrel's
+// series file (line 10 of the example) and rastem's output file (line 4).
+TEST(Messages, ANameRecordMissingAtTheEndOfTheFileIsNamed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"gavrel", "\nrun-time error F6501: READ(gavrel.txt)\n- end of file: a line of text (the series file's name) "
+                 "expected (after line 9)\n"},
+      {"rastem", "\nrun-time error F6501: READ(rastem.txt)\n- end of file: a line of text (the output file's name) "
+                 "expected (after line 3)\n"},
+  };
+  for (const auto& [program, report] : cases) {
+    SCOPED_TRACE(program);
+    auto lines = lines_of(example_control(program));
+    lines.pop_back();
+    const std::string dir = folder_for(program, joined(lines), "name-eof");
+    const auto before = snapshot(dir);
+    const auto r = run_in(dir, program);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, report);
+    EXPECT_EQ(snapshot(dir), before);
+  }
+}
+
 TEST(Messages, SeriesValuesThatCannotBeReadSayWhy) {
   struct Case {
     const char* what;
@@ -208,10 +303,10 @@ TEST(Messages, SeriesValuesThatCannotBeReadSayWhy) {
   };
   const Case cases[] = {
       {"asterisks", "****************",
-       "real expected for item 1 (Z(5)), found '****************' at line 5 column 1: the record holds asterisks, a "
+       "real expected for item 1 (Z(5) of NOB = 500), found '****************' at line 5 column 1: the record holds asterisks, a "
        "value that did not fit the format it was written with\n"},
-      {"a carriage return alone", "1.5\r2.5", "real expected for item 1 (Z(5)), found '1.5\\r2.5' at line 5 column 1\n"},
-      {"an escape sequence", "\x1b[2J", "real expected for item 1 (Z(5)), found '\\x1b[2J' at line 5 column 1\n"},
+      {"a carriage return alone", "1.5\r2.5", "real expected for item 1 (Z(5) of NOB = 500), found '1.5\\r2.5' at line 5 column 1\n"},
+      {"an escape sequence", "\x1b[2J", "real expected for item 1 (Z(5) of NOB = 500), found '\\x1b[2J' at line 5 column 1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -239,7 +239,7 @@ TEST(Fenmoro, SkippedReplicationsAndMissingTests) {
 
 TEST(Fenmoro, BadControlValuesAreRejectedBeforeAnyOutput) {
   struct Case {
-    const char* item;
+    const char* item;  // the item, or the whole place and limit of the report
     void (*edit)(Study&);
   } cases[] = {
       {"item NOB", [](Study& s) { s.NOB = 6000; }},
@@ -251,14 +251,19 @@ TEST(Fenmoro, BadControlValuesAreRejectedBeforeAnyOutput) {
       {"item NM", [](Study& s) { s.NP = 2; }},
       {"item NM", [](Study& s) { s.NM = 144; }},
       {"item ISEVEN", [](Study& s) { s.ISEVEN = -1; }},
-      {"item ICFLAG", [](Study& s) { s.NP = 0; s.ICFLAG = 0; }},
+      {"line 2, record 2: item ICFLAG = 0 is outside its limit ICFLAG = 1 when NP = 0 (no coefficient to estimate; NP "
+       "at line 1)\n",
+       [](Study& s) { s.NP = 0; s.ICFLAG = 0; }},
       {"item MCIT", [](Study& s) { s.MCIT = -1; }},
-      {"item NSCART", [](Study& s) { s.NSCART = 5400; }},
+      // NOB = 150 on line 1 leaves 5350 for NSCART.
+      {"line 3, record 3: item NSCART = 5400 is outside its limit 0 <= NSCART <= 5500 - NOB = 5350 (NOB at line 1)\n",
+       [](Study& s) { s.NSCART = 5400; }},
       {"item VARE", [](Study& s) { s.VARE = -1.0; }},
       {"item NOPXA", [](Study& s) { s.PXA = {1, 2, 3}; }},
       {"item ALPHA", [](Study& s) { s.ALPHA = 1.0; }},
       {"item ALPHA", [](Study& s) { s.ALPHA = 0.9999995; }},
-      {"item LAGQ(2)", [](Study& s) { s.LAGQ = {2, 7, 3}; }},
+      {"line 8, record 8: item LAGQ(2) = 7 is outside its limit 1 <= LAGQ(2) <= NAC = 6 (NAC at line 1)\n",
+       [](Study& s) { s.LAGQ = {2, 7, 3}; }},
       {"item LAGQ(1)", [](Study& s) { s.LAGQ = {0}; }},
   };
   for (const auto& c : cases) {

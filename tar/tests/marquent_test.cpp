@@ -213,12 +213,16 @@ TEST(Marquent, BundledExampleFindsTheThreshold) {
 
 TEST(Marquent, BadHalfWidthIsRejected) {
   struct Case {
-    const char* item;
+    const char* item;  // the item, or the whole place and limit of the report
     int NP, NM, MHM, ICFLAG;
   } cases[] = {
       {"item MHM", 3, 4, 2, 1},    // below NP
       {"item MHM", 1, 2, 3, 1},    // above NM
-      {"item MHM", 1, 70, 61, 1},  // with the intercept beyond 61 columns
+      // with the intercept beyond 61 columns: reported on MHM's line 1, with
+      // ICFLAG's line 2
+      {"line 1, record 1: item MHM = 61 is outside its limit MHM <= 60 (61 coefficients with the "
+       "intercept; ICFLAG = 1 at line 2)\n",
+       1, 70, 61, 1},
       {"item MHM", 1, 149, 1, 1},  // NOB - MHM not above NM
   };
   for (const auto& c : cases) {

@@ -337,7 +337,7 @@ TEST(Tuskel, BadInputIsReportedWithStatusOne) {
       {control_with(1, "500 12 20 0 3 1 1"), {"NP = 0", "1 <= NP <= 30"}},
       {control_with(1, "500 12 20 3 1 1 1"), {"NK = 1", "2 <= NK <= 10"}},
       {control_with(1, "500 12 20 3 11 1 1"), {"NK = 11", "2 <= NK <= 10"}},
-      {control_with(1, "500 12 20 3 3 0 1"), {"ND = 0", "1 <= ND <= 500"}},
+      {control_with(1, "500 12 20 3 3 0 1"), {"ND = 0", "1 <= ND <= NOB = 500"}},
       // The largest mspan with room for a cut: 2*3 + 2*246 + 1 = 499 <= 500.
       {control_with(1, "500 12 247 3 3 1 1"), {"mspan = 247", "mspan <= 246"}},
       {control_with(1, "500 12 0 3 3 250 1"), {"ND = 250", "2*ND + 1 <= NOB = 500"}},
@@ -358,6 +358,8 @@ TEST(Tuskel, BadInputIsReportedWithStatusOne) {
       {control_with(5, "nodir/tuskel.out"), {"F6401: OPEN(", "printout"}},
       // The control file short.
       {"500 12 20 3 3 1 1\n30 0.6 0.005 60 12345\n", {": READ(tuskel.txt)"}},
+      {"500 12 20 3 3 1 1\n30 0.6 0.005 60 12345\n0\n",
+       {": READ(tuskel.txt)", "- end of file: a line of text (the series file's name) expected (after line 3)\n"}},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -522,10 +522,13 @@ TEST(Wimbel, NoGridPointAndNoInnovationRunToTheEnd) {
 
 TEST(Wimbel, BadControlValuesAreRejectedBeforeAnyOutput) {
   struct Case {
-    const char* item;
+    const char* item;  // the item, or the whole place and limit of the report
     void (*edit)(Wim&);
   } cases[] = {
-      {"item nbox", [](Wim& w) { w.nbox = 123; }},     // STEP = NINT(61/123) = 0
+      // STEP = NINT(61/123) = 0; NGRID = 61 from passo and the RXA of line 6
+      {"line 8, record 8: item nbox = 123 is outside its limit STEP = NINT(NGRID/nbox) >= 1, nbox < 2 NGRID = 122 (the "
+       "box-plot loop would not end; NGRID from passo and RXA at line 6)\n",
+       [](Wim& w) { w.nbox = 123; }},
       {"item alph3", [](Wim& w) { w.alph3 = 0.5; }},   // nx0 = 0
       {"item passo", [](Wim& w) { w.passo = 0.001; }}, // NGRID = 6001
       {"item passo", [](Wim& w) { w.passo = 0.0; }},

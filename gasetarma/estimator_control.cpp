@@ -95,6 +95,10 @@ void check_estimator_records(common::ControlChecks& p, const EstimatorControl& c
   // NBIT1 NBIT2
   rec(0).min("NBIT1", c.NBIT1, 1);
   rec(0).min("NBIT2", c.NBIT2, 1);
+  if (!p.found() && c.NBIT1 > lim.maxnbit - 1)
+    rec(0).fail("NBIT1", c.NBIT1,
+                "NBIT1 <= " + std::to_string(lim.maxnbit - 1) + " (NBIT = NBIT1 + NBIT2 <= " +
+                    std::to_string(lim.maxnbit) + " with NBIT2 >= 1)");
   if (!p.found() && c.NBIT > lim.maxnbit)
     rec(0).fail("NBIT2", c.NBIT2,
                 "NBIT2 <= " + std::to_string(lim.maxnbit - c.NBIT1) + " (NBIT = NBIT1 + NBIT2 <= " +

@@ -644,6 +644,7 @@ TEST(BrevolinBadInput, ControlValuesBeyondTheirLimitsStopBeforeAnyOutput) {
       {{{3, "4 8 -1"}}, "line 3, record 3", "LAGQ(3) = -1", "0 <= LAGQ <= NAC (NAC = 10 at line 1)"},
       {{{4, "3 4"}}, "line 4, record 4", "NBIT2 = 4",
        "NBIT2 <= 3 (NBIT = NBIT1 + NBIT2 <= 6; NBIT1 = 3 at line 4)"},
+      {{{4, "6 1"}}, "line 4, record 4", "NBIT1 = 6", "NBIT1 <= 5 (NBIT = NBIT1 + NBIT2 <= 6 with NBIT2 >= 1)"},
       // The widths fix NP and NPLAG beyond the tables (7 > 3, 15 > 7).
       {{{4, "3 3"}}, "line 4, record 4", "NBIT1 = 3", "NBIT1 <= 2 (NP = NQ = 2**NBIT1 - 1 <= 3)"},
       {{{4, "1 4"}}, "line 4, record 4", "NBIT2 = 4", "NBIT2 <= 3 (NPLAG = NQLAG = 2**NBIT2 - 1 <= 7)"},

@@ -81,15 +81,18 @@ void check_estimator_records(common::ControlChecks& p, const EstimatorControl& c
                     "/2) crossover pairs <= 2147483647; " + items_at({{"NL", c.NL, at_pop}}) + ")");
   };
   // A mutation probability: any value >= 0; above 1 every word flips. Where
-  // the insertion probability divides by (NOB - 2*MSPAN)*P1, P1 > 0, and
-  // P1 <= 1E300 keeps that product finite.
+  // the insertion probability (NK/2)/((NOB - 2*MSPAN)*P1) is computed,
+  // P1 > 0, and 1E-300 <= P1 <= 1E300 keeps the product and the quotient
+  // finite.
   auto mutation = [&](int r, const std::string& item, double v) {
     if (lim.p1_may_be_zero) {
       if (!(v >= 0.0)) rec(r).fail(item, v, item + " >= 0");
     } else if (!(v > 0.0)) {
       rec(r).fail(item, v, item + " > 0");
-    } else if (v > 1e300) {
-      rec(r).fail(item, v, item + " <= 1E300 (the insertion probability divides by (NOB - 2*MSPAN)*" + item + ")");
+    } else if (v < 1e-300 || v > 1e300) {
+      rec(r).fail(item, v,
+                  "1E-300 <= " + item + " <= 1E300 (the insertion probability (NK/2)/((NOB - 2*MSPAN)*" + item +
+                      ") must stay finite)");
     }
   };
   // NBIT1 NBIT2

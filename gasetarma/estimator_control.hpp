@@ -71,7 +71,7 @@ struct EstimatorLimits {
   int maxchro;   // MCHRO
   int maxpop;    // NL
   // P1 and P1ALT >= 0 (the simpler mask mutation does not divide by P1);
-  // otherwise 0 < P1, P1ALT <= 1E300.
+  // otherwise 1E-300 <= P1, P1ALT <= 1E300.
   bool p1_may_be_zero;
   // NX's sum as the program's messages write it ("NP + NQ" or "NQ + NP").
   const char* nx_sum;

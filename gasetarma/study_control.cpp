@@ -30,7 +30,7 @@ void check_count(const StudyControl& c, int line, const std::string& record, con
 }
 
 // brevolin's and pelunora's capacities for the estimator items. P1 > 0 and
-// P1ALT > 0 (and their bound 1E300) bind only brevolin, whose mask mutation
+// P1ALT > 0 (and their bounds 1E-300, 1E300) bind only brevolin, whose mask mutation
 // divides by P1; pelunora's simpler one does not (study_limits).
 constexpr EstimatorLimits STUDY_LIMITS{MAXSERIES - NBURN, MAXNAC, MAXREG, MAXREG, MAXORD, MAXLAG, MAXCOEF, MAXNX, MAXNBIT, MAXCHRO, GA_POPULATION_CAPACITY,
                                        false, "NQ + NP"};

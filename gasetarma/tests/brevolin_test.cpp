@@ -517,11 +517,11 @@ TEST(BrevolinRuns, SameControlFileSameBytesOtherSeedsOtherStudy) {
 }
 
 // Probabilities above 1 run to the end (run_small checks the status and the
-// stop line). P2 = 1.5 asks for INT(10*1.5/2) = 7
-// crossover pairs a pass (drawn with replacement), P2 = 1.58 for the same 7:
-// the same study, only the echo of P2 differs. P1 = P1ALT = 1.5 flips every
-// mask word offered, with the insertion probability min(P1, (NK/2)/((NOB -
-// 2*MSPAN)*P1)) = 1/126.
+// stop line). P2 = 1.5 asks for INT(10*1.5/2) = 7 crossover pairs a pass
+// (drawn with replacement), P2 = 1.58 for the same 7: the same study, only
+// the echo of P2 differs. P1 = P1ALT = 1.5 flips every mask word offered,
+// with the insertion probability min(P1, (NK/2)/((NOB - 2*MSPAN)*P1)) =
+// 1/(126*1.5) = 1/189.
 TEST(BrevolinRuns, ProbabilitiesAboveOneRunToTheEnd) {
   const std::string control = edited(read(kSmall), {{7, "3 0.8 1.5"}});
   const Outputs a = run_small("brevolin-p2-a", edited(control, {{6, "10 1.5 1.5 5 0.02"}}));
@@ -670,10 +670,14 @@ TEST(BrevolinBadInput, ControlValuesBeyondTheirLimitsStopBeforeAnyOutput) {
       {{{6, "10 1e308 0.05 5 0.02"}}, "line 6, record 6", "P2 = 1e+308", "P2 < 2**32/NL = 429496729.6"},
       {{{7, "3 1e9 0.1"}}, "line 7, record 7", "P2ALT = 1000000000",
        "P2ALT < 2**32/NL = 429496729.6 (NCROSS = INT(NL*P2ALT/2) crossover pairs <= 2147483647; NL = 10 at line 6)"},
-      // (NOB - 2*MSPAN)*P1 must stay finite: the insertion probability divides by it.
+      // The insertion probability (NK/2)/((NOB - 2*MSPAN)*P1) must stay
+      // finite: 1/(126*1e-320) overflows (1e-320 is shown as the double
+      // nearest to it, to 15 digits).
       {{{6, "10 0.6 1e301 5 0.02"}}, "line 6, record 6", "P1 = 1e+301",
-       "P1 <= 1E300 (the insertion probability divides by (NOB - 2*MSPAN)*P1)"},
-      {{{7, "3 0.8 2e300"}}, "line 7, record 7", "P1ALT = 2e+300", "P1ALT <= 1E300"},
+       "1E-300 <= P1 <= 1E300 (the insertion probability (NK/2)/((NOB - 2*MSPAN)*P1) must stay finite)"},
+      {{{6, "10 0.6 1e-320 5 0.02"}}, "line 6, record 6", "P1 = 9.99988867182683e-321", "1E-300 <= P1 <= 1E300"},
+      {{{7, "3 0.8 2e300"}}, "line 7, record 7", "P1ALT = 2e+300", "1E-300 <= P1ALT <= 1E300"},
+      {{{7, "3 0.8 1e-301"}}, "line 7, record 7", "P1ALT = 1e-301", "1E-300 <= P1ALT <= 1E300"},
       {{{6, "10 0.6 0.05 5 0"}}, "line 6, record 6", "XETA = 0", "XETA >= 1E-300"},
       {{{7, "3 0.8 0"}}, "line 7, record 7", "P1ALT = 0", "P1ALT > 0"},
       {{{8, "0 22 33"}}, "line 8, record 8", "IX = 0", "1 <= IX <= 30000"},

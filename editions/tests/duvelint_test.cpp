@@ -390,6 +390,15 @@ TEST(DuvelintBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) 
     const ProgRun run = run_duvelint("duvelint-bad", replace_line(control, cs.line, cs.text), read(kSeries), "small.out");
     edition_test::expect_rejected(run, "duvelint.txt", cs.where, cs.item, cs.limit, {"small.out"});
   }
+  // A delay field of NBIT = 2 bits holds delays up to 3; the report names the
+  // two widths on line 2.
+  const std::string narrow =
+      replace_line(replace_line(replace_line(control, 1, "100 10 35 2 5 2"), 2, "1 1"), 3, "1 10 1 1 1 1");
+  const ProgRun run = run_duvelint("duvelint-bad-field", narrow, read(kSeries), "small.out");
+  edition_test::expect_rejected(run, "duvelint.txt", "line 1, record 1", "NDYP = 5",
+                                "NDYP <= 2**NBIT - 1 = 3 (delay field, NBIT = NBIT1 + NBIT2; NBIT1 = 1 and NBIT2 = 1 at "
+                                "line 2)",
+                                {"small.out"});
 }
 
 TEST(DuvelintBadInput, ShortOrMissingSeriesFileOrANonNumberStopBeforeThePrintout) {

@@ -49,8 +49,8 @@ std::string edition_control_error(const EditionControl& c, Edition ed) {
   if (p.found()) return p.message();
 
   // Conditions between records, now that each value is inside its range.
-  gasetarma::check_estimator_rows(p, c, c.line(1));
-  gasetarma::check_estimator_delay(p, c, c.line(1), cap, gasetarma::DelayLimit::NmMinus1);
+  gasetarma::check_estimator_rows(p, c, c.line, 2);
+  gasetarma::check_estimator_delay(p, c, c.line, 2, cap, gasetarma::DelayLimit::NmMinus1);
   return p.message();
 }
 

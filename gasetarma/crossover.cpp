@@ -48,7 +48,7 @@ void crossover(GaRun& g, int NCROSS) {
   const GaControls& c = g.c;
   GaWork& w = g.w;
   const int NL = c.NL, MCHRO = c.MCHRO(), ms = c.ms(), me = c.me();
-  for (int pair = 1; pair <= NCROSS; ++pair) {
+  for (int pair = 0; pair < NCROSS; ++pair) {  // ends also at NCROSS = INT_MAX
     const int I1 = std::max(1, std::min(NL, common::NINT(NL * g.u() + 0.5)));
     const int I2 = (I1 + common::NINT((NL - 1) * g.u() + 0.5) - 1) % NL + 1;
     const int* A = w.member(I1);

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/array.hpp"
 #include "common/control.hpp"
@@ -68,8 +70,8 @@ struct EstimatorLimits {
   int maxnbit;   // NBIT
   int maxchro;   // MCHRO
   int maxpop;    // NL
-  // P1 and P1ALT in 0..1 (the simpler mask mutation does not divide by P1);
-  // otherwise P1 > 0 and P1ALT > 0.
+  // P1 and P1ALT >= 0 (the simpler mask mutation does not divide by P1);
+  // otherwise 1E-300 <= P1, P1ALT <= 1E300.
   bool p1_may_be_zero;
   // NX's sum as the program's messages write it ("NP + NQ" or "NQ + NP").
   const char* nx_sum;
@@ -86,13 +88,35 @@ void check_estimator_records(common::ControlChecks& p, const EstimatorControl& c
                              int first, const EstimatorLimits& lim);
 
 // The conditions between records, once each value is inside its range,
-// reported at the first record (line `line1`). First the rows of every
-// regime regression (MSPAN), the threshold mask and a one-regime model
-// (NOB); then, after any condition of the program's own, the delay limit and
-// the delay field (NDYP) and the chromosome capacity (MCHRO).
-void check_estimator_rows(common::ControlChecks& p, const EstimatorControl& c, int line1);
-void check_estimator_delay(common::ControlChecks& p, const EstimatorControl& c, int line1,
+// reported at the first record (its line is line(1); the estimator records
+// are at line(first .. first + 4)). First the rows of every regime
+// regression (MSPAN), the threshold mask and a one-regime model (NOB); then,
+// after any condition of the program's own, the delay limit and the delay
+// field (NDYP) and the chromosome capacity (MCHRO). Each message names the
+// items the limit depends on, with their values and lines.
+void check_estimator_rows(common::ControlChecks& p, const EstimatorControl& c, const common::IVec& line, int first);
+void check_estimator_delay(common::ControlChecks& p, const EstimatorControl& c, const common::IVec& line, int first,
                            const EstimatorLimits& lim, DelayLimit delay);
+
+// A control item that a limit depends on, as the limit's message names it.
+struct ItemAt {
+  std::string name;
+  std::string value;  // as common::control_value shows it
+  int line;
+  ItemAt(std::string n, long long v, int l) : name(std::move(n)), value(common::control_value(v)), line(l) {}
+  ItemAt(std::string n, int v, int l) : ItemAt(std::move(n), static_cast<long long>(v), l) {}
+};
+
+// The items in the given order, those of one line together:
+// "NBIT1 = 2 at line 4", "IARMAX = 3, NPLAG = 7 and NQLAG = 7 at line 5;
+// MSPAN = 12 at line 1".
+std::string items_at(const std::vector<ItemAt>& items);
+
+// NM = max(NPLAG, NQLAG) + IARMAX + 1 with the items it comes from, for a
+// limit that depends on NM ("NM = max(NPLAG, NQLAG) + IARMAX + 1 from
+// IARMAX = 3, NPLAG = 7 and NQLAG = 7 at line 5"); `line_orders` is the line
+// of IARMIN .. NQLAG.
+std::string nm_from(const EstimatorControl& c, int line_orders);
 
 // The two header records that every GA SETARMA printout shows (on channel
 // `u`): "NL,P2,P1,MAXIT,XETA,IX,IY,IZ= " and "NP,NQ,NPLAG,NQLAG,NX,MCHRO,NM,

@@ -1,6 +1,7 @@
 // The control file "brevolin.txt": reading record by record and the checks
 // of every value against the study's capacities.
 #include <string>
+#include <vector>
 
 #include "common/control.hpp"
 #include "common/textio.hpp"
@@ -29,8 +30,8 @@ void check_count(const StudyControl& c, int line, const std::string& record, con
 }
 
 // brevolin's and pelunora's capacities for the estimator items. P1 > 0 and
-// P1ALT > 0 bind only brevolin, whose mask mutation divides by P1;
-// pelunora's simpler one does not (study_limits).
+// P1ALT > 0 (and their bounds 1E-300, 1E300) bind only brevolin, whose mask mutation
+// divides by P1; pelunora's simpler one does not (study_limits).
 constexpr EstimatorLimits STUDY_LIMITS{MAXSERIES - NBURN, MAXNAC, MAXREG, MAXREG, MAXORD, MAXLAG, MAXCOEF, MAXNX, MAXNBIT, MAXCHRO, GA_POPULATION_CAPACITY,
                                        false, "NQ + NP"};
 
@@ -118,7 +119,7 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
   for (int m = 1; m <= c.NHHQ; ++m)
     if (c.LAGQ(m) < 0 || c.LAGQ(m) > c.NAC)
       rec(3).fail("LAGQ(" + std::to_string(m) + ")", c.LAGQ(m),
-             "0 <= LAGQ <= NAC = " + std::to_string(c.NAC));
+                  "0 <= LAGQ <= NAC (" + items_at({{"NAC", c.NAC, c.line(1)}}) + ")");
   // records 4 to 8
   check_estimator_records(p, c, c.line, 4, study_limits(opt));
   // records 9, 10
@@ -127,43 +128,49 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
   if (p.found()) return p.message();
 
   // Conditions between records, now that each value is inside its range.
-  check_estimator_rows(p, c, c.line(1));
+  check_estimator_rows(p, c, c.line, 4);
   if (c.NAC >= c.NOB)
-    rec(1).fail("NAC", c.NAC, "NAC <= NOB - 1 = " + std::to_string(c.NOB - 1));
-  check_estimator_delay(p, c, c.line(1), STUDY_LIMITS, opt.delay_limit);
-  if (c.NPI > c.NM) rec(16).fail("NPI", c.NPI, "NPI <= NM = " + std::to_string(c.NM));
+    rec(1).fail("NAC", c.NAC,
+                "NAC <= NOB - 1 = " + std::to_string(c.NOB - 1) + " (" + items_at({{"NOB", c.NOB, c.line(1)}}) + ")");
+  check_estimator_delay(p, c, c.line, 4, STUDY_LIMITS, opt.delay_limit);
+  const std::string nm = " (" + nm_from(c, c.line(5)) + ")";
+  if (c.NPI > c.NM) rec(16).fail("NPI", c.NPI, "NPI <= NM = " + std::to_string(c.NM) + nm);
   if (c.ND90 < 1 || c.ND90 > c.NM)
-    rec(16).fail("ND90", c.ND90, "1 <= ND90 <= NM = " + std::to_string(c.NM));
+    rec(16).fail("ND90", c.ND90, "1 <= ND90 <= NM = " + std::to_string(c.NM) + nm);
   // True lag lists: lags in 1..NPI; the last AR lag P and the last MA lag Q
   // set the model of the d2 critical value, which needs P + 1 <= NPI,
   // Q + 1 <= NPI, 1 <= P + Q <= NPI.
+  const ItemAt npi{"NPI", c.NPI, c.line(16)};
   for (int i = 1; i <= c.NHK; ++i) {
     const std::string ri = std::to_string(i);
+    const std::string in_npi = "1 <= lag <= NPI (" + items_at({npi}) + ")";
     for (int s = 1; s <= c.NAR(i); ++s)
       if (c.ARLAG(i)(s) < 1 || c.ARLAG(i)(s) > c.NPI)
         p.at(c.lineARLAG(i), "ARLAG of true regime " + ri).fail("ARLAG(" + ri + "," + std::to_string(s) + ")",
-               c.ARLAG(i)(s), "1 <= lag <= NPI = " + std::to_string(c.NPI));
+               c.ARLAG(i)(s), in_npi);
     for (int s = 1; s <= c.NMA(i); ++s)
       if (c.MALAG(i)(s) < 1 || c.MALAG(i)(s) > c.NPI)
         p.at(c.lineMALAG(i), "MALAG of true regime " + ri).fail("MALAG(" + ri + "," + std::to_string(s) + ")",
-               c.MALAG(i)(s), "1 <= lag <= NPI = " + std::to_string(c.NPI));
+               c.MALAG(i)(s), in_npi);
     if (p.found()) break;
     const int P = c.NAR(i) > 0 ? c.ARLAG(i)(c.NAR(i)) : 0;
     const int Q = c.NMA(i) > 0 ? c.MALAG(i)(c.NMA(i)) : 0;
-    const std::string d2 = "P + 1 <= NPI, Q + 1 <= NPI and 1 <= P + Q <= NPI = " + std::to_string(c.NPI) +
-                           " for the d2 critical value (P, Q: last listed AR and MA lags)";
+    const std::string last_ar = "ARLAG(" + ri + "," + std::to_string(c.NAR(i)) + ")";
+    const std::string last_ma = "MALAG(" + ri + "," + std::to_string(c.NMA(i)) + ")";
+    // The d2 condition with the items it depends on (beside the one named).
+    auto d2 = [&](const std::vector<ItemAt>& on) {
+      return "P + 1 <= NPI, Q + 1 <= NPI and 1 <= P + Q <= NPI for the d2 critical value (P, Q: last listed AR and "
+             "MA lags; " + items_at(on) + ")";
+    };
     if (P + 1 > c.NPI)
-      p.at(c.lineARLAG(i), "ARLAG of true regime " + ri).fail("ARLAG(" + ri + "," + std::to_string(c.NAR(i)) + ")",
-             P, d2);
+      p.at(c.lineARLAG(i), "ARLAG of true regime " + ri).fail(last_ar, P, d2({npi}));
     if (Q + 1 > c.NPI)
-      p.at(c.lineMALAG(i), "MALAG of true regime " + ri).fail("MALAG(" + ri + "," + std::to_string(c.NMA(i)) + ")",
-             Q, d2);
+      p.at(c.lineMALAG(i), "MALAG of true regime " + ri).fail(last_ma, Q, d2({npi}));
     if (P + Q > c.NPI)
-      p.at(c.lineMALAG(i), "MALAG of true regime " + ri).fail("MALAG(" + ri + "," + std::to_string(c.NMA(i)) + ")",
-             Q, d2);
+      p.at(c.lineMALAG(i), "MALAG of true regime " + ri).fail(last_ma, Q, d2({{last_ar, P, c.lineARLAG(i)}, npi}));
     if (P + Q < 1)
       p.at(c.lineNMA(i), "NMA of true regime " + ri).fail("NAR(" + ri + ") + NMA(" + ri + ")", c.NAR(i) + c.NMA(i),
-             d2);
+             d2({{"NAR(" + ri + ")", c.NAR(i), c.lineNAR(i)}, npi}));
   }
   return p.message();
 }

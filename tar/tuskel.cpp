@@ -30,10 +30,20 @@ constexpr int MAXAC = 35;   // autocorrelation lags
 constexpr int LDPOP = 100;  // population rows
 constexpr char CONTROL_FILE[] = "tuskel.txt";
 
-// A probability outside 0..1: the report of a control value beyond its limit.
-void check_probability(const char* item, double value) {
-  if (value >= 0.0 && value <= 1.0) return;
-  common::reject_real(CONTROL, "", item, value, std::string("0 <= ") + item + " <= 1");
+// The crossover and mutation probabilities: any value >= 0. The pairs of a
+// generation, NCROSS = INT(nl*p2/2), are drawn with replacement, so p2 > 1
+// asks for more pairs than nl/2; the count must fit an integer (tested
+// without forming nl*p2 when it could overflow). With p1 >= 1 every gene
+// flips.
+void check_probabilities(int nl, double p2, double p1) {
+  if (!(p2 >= 0.0)) common::reject_real(CONTROL, "", "p2", p2, "p2 >= 0");
+  const double most = 4294967296.0 / nl;
+  if (!(p2 <= most && nl * p2 / 2 < 2147483648.0))
+    common::reject_real(CONTROL, "", "p2", p2,
+                        "p2 < 2**32/nl = " + common::control_value(most) +
+                            " (NCROSS = INT(nl*p2/2) crossover pairs <= 2147483647; nl = " + std::to_string(nl) +
+                            " at line " + std::to_string(common::channel_line(CONTROL)) + ")");
+  if (!(p1 >= 0.0)) common::reject_real(CONTROL, "", "p1", p1, "p1 >= 0");
 }
 
 // The initial population needs room for one cut between the trimmed ends:
@@ -85,8 +95,7 @@ void read_control(Run& r) {
   int iseme = 0;
   common::READ(CONTROL, {r.nl, r.p2, r.p1, r.maxit, iseme}, "nl, p2, p1, maxit, iseme");
   common::check_range(CONTROL, "nl", r.nl, 1, LDPOP);
-  check_probability("p2", r.p2);
-  check_probability("p1", r.p1);
+  check_probabilities(r.nl, r.p2, r.p1);
   common::check_range(CONTROL, "iseme", iseme, 1, 2147483646);
   r.iseme = iseme;
   common::READ(CONTROL, {r.iprint}, "iprint");

@@ -174,7 +174,7 @@ void cut_search(const CutControls& c, const common::IVec& ORD, CutWork& w, Fitne
 
     // One-point crossover, kept only when both children are feasible.
     const int NCROSS = common::INT(nl * c.p2 / 2);
-    for (int pair = 1; pair <= NCROSS; ++pair) {
+    for (int pair = 0; pair < NCROSS; ++pair) {  // ends also at NCROSS = INT_MAX
       const int I1 = std::max(1, std::min(nl, common::NINT(nl * u() + 0.5)));
       const int I2 = (I1 + common::NINT((nl - 1) * u() + 0.5) - 1) % nl + 1;
       const int cut = std::max(1, std::min(NG - 1, common::NINT((NG - 1) * u() + 0.5)));

@@ -89,6 +89,7 @@ TEST(CordavexModel, SquaredErrorReadsTheThreeTruePositionsWhateverTheModel) {
 
 // ------------------------------------------------------------ the program
 using edition_test::ProgRun;
+using edition_test::replace_line;
 
 std::string control_text(const std::string& rec1, const std::string& rec4, int nrepl) {
   return rec1 + "\n2 3\n1 4 3 7 3 7\n" + rec4 + "\n10 0.8 0.1\n1234 5678 9012\n" + std::to_string(nrepl) +
@@ -269,6 +270,25 @@ TEST(CordavexRun, AnOverflowInsideAReplicationNamesTheReplication) {
   EXPECT_EQ(run.L.back(), " //");
 }
 
+// Every uniform draw lies below 1, so with P1 >= 1 every word offered flips:
+// P1 = P1ALT = 1.5 is the study of P1 = P1ALT = 1 (the mask mutation computes
+// no insertion probability), only the echo of P1 differs. P2 = 2.5 asks for
+// INT(20*2.5/2) = 25 crossover pairs a pass, more than the population,
+// drawn with replacement.
+TEST(CordavexRun, ProbabilitiesAboveOne) {
+  const ProgRun one =
+      run_cordavex("cordavex-p1-one", replace_line(control_text("150 12 15 2 2 2", "20 0.6 1 10 0.02", 4), 5, "10 0.8 1"));
+  const ProgRun more = run_cordavex(
+      "cordavex-p1-more", replace_line(control_text("150 12 15 2 2 2", "20 0.6 1.5 10 0.02", 4), 5, "10 0.8 1.5"));
+  edition_test::expect_same_but_echo(one, more, 13, "  1.000", "  1.500", {});
+  const ProgRun p2 = run_cordavex("cordavex-p2", control_text("150 12 15 2 2 2", "20 2.5 0.05 10 0.02", 4));
+  ASSERT_EQ(p2.r.status, 0) << p2.r.err;
+  EXPECT_EQ(records(p2.r.out).back(), "Stop - Program terminated.");
+  ASSERT_FALSE(p2.L.empty());
+  EXPECT_EQ(p2.L.back().rfind(" iterations needed (average)", 0), 0u) << p2.L.back();
+  EXPECT_NE(p2.L, run_cordavex("cordavex-p2-base", kSmall).L);
+}
+
 TEST(CordavexBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) {
   struct Case {
     std::string control, where, item, limit;
@@ -280,7 +300,11 @@ TEST(CordavexBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) 
        "1 <= NDYP <= 5"},
       {control_text("150 12 15 2 2 2", "20 0.6 0.05 10 0.02", 0), "line 7, record 7", "nrepl = 0", "nrepl >= 1"},
       {control_text("150 12 15 2 2 2", "20 0.6 0.05 -1 0.02", 4), "line 4, record 4", "MAXIT = -1", "MAXIT >= 0"},
-      {control_text("150 12 15 2 2 2", "20 2 0.05 10 0.02", 4), "line 4, record 4", "P2 = 2", "0 <= P2 <= 1"},
+      {control_text("150 12 15 2 2 2", "20 -2 0.05 10 0.02", 4), "line 4, record 4", "P2 = -2", "P2 >= 0"},
+      {control_text("150 12 15 2 2 2", "20 0.6 -0.5 10 0.02", 4), "line 4, record 4", "P1 = -0.5", "P1 >= 0"},
+      // NCROSS = INT(NL*P2/2) must be an integer: P2 < 2**32/20 = 214748364.8.
+      {control_text("150 12 15 2 2 2", "20 3e8 0.05 10 0.02", 4), "line 4, record 4", "P2 = 300000000",
+       "P2 < 2**32/NL = 214748364.8 (NCROSS = INT(NL*P2/2) crossover pairs <= 2147483647; NL = 20 at line 4)"},
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.item);

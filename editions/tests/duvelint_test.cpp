@@ -324,6 +324,33 @@ TEST(DuvelintEdges, AFitnessScaleTooSmallForANegativeCriterionEndsInAnOverflow) 
   EXPECT_EQ(good.r.status, 0) << good.r.err;
 }
 
+// Every uniform draw lies below 1, so with P1 >= 1 every word offered flips:
+// P1 = P1ALT = 1.5 is the search of P1 = P1ALT = 1 (the mask mutation computes
+// no insertion probability), only the echo of P1 differs, on the console
+// too. P2 = 1.5 asks for INT(20*1.5/2) = 15 crossover pairs a pass and runs
+// to the end; so does P2 = 12345.6 (123456 pairs) with one generation.
+TEST(DuvelintRun, ProbabilitiesAboveOne) {
+  const std::string control = read(kData + "/duvelint_small.txt");
+  const ProgRun one = run_duvelint("duvelint-p1-one", replace_line(replace_line(control, 4, "20 0.6 1 10 0.02"), 5, "5 0.8 1"),
+                                   read(kSeries), "small.out");
+  const ProgRun more = run_duvelint("duvelint-p1-more",
+                                    replace_line(replace_line(control, 4, "20 0.6 1.5 10 0.02"), 5, "5 0.8 1.5"),
+                                    read(kSeries), "small.out");
+  edition_test::expect_same_but_echo(one, more, 13, "  1.000", "  1.500", {});
+  const ProgRun p2 = run_duvelint("duvelint-p2", replace_line(control, 4, "20 1.5 0.05 10 0.02"), read(kSeries), "small.out");
+  ASSERT_EQ(p2.r.status, 0) << p2.r.err;
+  EXPECT_EQ(records(p2.r.out).back(), "Stop - Program terminated.");
+  EXPECT_NE(p2.L, run_duvelint("duvelint-p2-base", control, read(kSeries), "small.out").L);
+  // The echo's fields F7.2 (P2) and F7.3 (P1) hold 9999.99 and 999.999; a
+  // larger value fills its field with asterisks.
+  const ProgRun wide = run_duvelint("duvelint-p-wide", replace_line(control, 4, "20 12345.6 1234.5 1 0.02"),
+                                    read(kSeries), "small.out");
+  ASSERT_EQ(wide.r.status, 0) << wide.r.err;
+  const auto at = std::find(wide.L.begin(), wide.L.end(), " NL,P2,P1,MAXIT,XETA,IX,IY,IZ= ");
+  ASSERT_LT(at + 1, wide.L.end());
+  EXPECT_EQ(*(at + 1), "    20**************         1   .2000D-01        1234        5678        9012");
+}
+
 // ------------------------------------------------------------ bad input
 TEST(DuvelintBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) {
   const std::string control = read(kData + "/duvelint_small.txt");
@@ -335,17 +362,24 @@ TEST(DuvelintBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) 
       {1, "100 36 35 2 2 2", "line 1, record 1", "NAC = 36", "0 <= NAC <= 35"},
       {1, "100 10 35 11 2 2", "line 1, record 1", "NK = 11", "1 <= NK <= 10"},
       {1, "100 10 35 2 0 2", "line 1, record 1", "NDYP = 0", "1 <= NDYP <= 511"},
-      {1, "100 10 35 2 12 2", "line 1, record 1", "NDYP = 12", "NDYP <= NM - 1 = 11"},
+      {1, "100 10 35 2 12 2", "line 1, record 1", "NDYP = 12",
+       "NDYP <= NM - 1 = 11 (NM = max(NPLAG, NQLAG) + IARMAX + 1 from IARMAX = 4, NPLAG = 7 and NQLAG = 7 at line 3)"},
       {1, "100 10 9 2 2 2", "line 1, record 1", "MSPAN = 9", "MSPAN >= max(IARMAX, NP + NQ) + 4 = 10"},
       {1, "100 10 50 2 2 2", "line 1, record 1", "NOB = 100", "NOB >= 2*MSPAN + 1 = 101"},
       {1, "21 10 10 2 2 2", "line 1, record 1", "NOB = 21", "NOB >= NM + MSPAN = 22"},
       {2, "5 5", "line 2, record 2", "NBIT2 = 5", "NBIT = NBIT1 + NBIT2 <= 9"},
       {3, "1 61 3 7 3 7", "line 3, record 3", "IARMAX = 61", "0 <= IARMAX <= 60"},
-      {3, "5 4 3 7 3 7", "line 3, record 3", "IARMIN = 5", "IARMIN <= IARMAX = 4"},
-      {3, "1 4 2 7 2 7", "line 3, record 3", "NP = 2", "2**NBIT1 - 1 = NP = NQ <= NPLAG = NQLAG = 2**NBIT2 - 1"},
-      {3, "1 58 3 7 3 7", "line 3, record 3", "IARMAX = 58", "NX = NP + NQ + IARMAX + 1 <= 62"},
+      {3, "5 4 3 7 3 7", "line 3, record 3", "IARMIN = 5", "IARMIN <= IARMAX (IARMAX = 4 at line 3)"},
+      {3, "1 4 2 7 2 7", "line 3, record 3", "NP = 2", "NP = 2**NBIT1 - 1 = 3 (NBIT1 = 2 at line 2)"},
+      {2, "6 3", "line 2, record 2", "NBIT1 = 6", "NBIT1 <= 5 (NP = NQ = 2**NBIT1 - 1 <= 31)"},
+      {3, "1 58 3 7 3 7", "line 3, record 3", "IARMAX = 58",
+       "IARMAX <= 55 (NX = NP + NQ + IARMAX + 1 <= 62; NP = 3 and NQ = 3 at line 3)"},
       {4, "101 0.6 0.05 10 0.02", "line 4, record 4", "NL = 101", "1 <= NL <= 100"},
-      {4, "20 0.6 -0.1 10 0.02", "line 4, record 4", "P1 = -0.1", "0 <= P1 <= 1"},
+      {4, "20 0.6 -0.1 10 0.02", "line 4, record 4", "P1 = -0.1", "P1 >= 0"},
+      {5, "10 -0.8 0.1", "line 5, record 5", "P2ALT = -0.8", "P2ALT >= 0"},
+      {5, "10 0.8 -1", "line 5, record 5", "P1ALT = -1", "P1ALT >= 0"},
+      {5, "10 1e300 0.1", "line 5, record 5", "P2ALT = 1e+300",
+       "P2ALT < 2**32/NL = 214748364.8 (NCROSS = INT(NL*P2ALT/2) crossover pairs <= 2147483647; NL = 20 at line 4)"},
       {4, "20 0.6 0.05 10 0", "line 4, record 4", "XETA = 0", "XETA >= 1E-300"},
       {4, "20 0.6 0.05 10 1e-301", "line 4, record 4", "XETA = 1e-301", "XETA >= 1E-300"},
       {5, "-1 0.8 0.1", "line 5, record 5", "NSTAG = -1", "NSTAG >= 0"},
@@ -356,6 +390,15 @@ TEST(DuvelintBadInput, ControlValuesBeyondTheProgramsLimitsStopBeforeAnyOutput) 
     const ProgRun run = run_duvelint("duvelint-bad", replace_line(control, cs.line, cs.text), read(kSeries), "small.out");
     edition_test::expect_rejected(run, "duvelint.txt", cs.where, cs.item, cs.limit, {"small.out"});
   }
+  // A delay field of NBIT = 2 bits holds delays up to 3; the report names the
+  // two widths on line 2.
+  const std::string narrow =
+      replace_line(replace_line(replace_line(control, 1, "100 10 35 2 5 2"), 2, "1 1"), 3, "1 10 1 1 1 1");
+  const ProgRun run = run_duvelint("duvelint-bad-field", narrow, read(kSeries), "small.out");
+  edition_test::expect_rejected(run, "duvelint.txt", "line 1, record 1", "NDYP = 5",
+                                "NDYP <= 2**NBIT - 1 = 3 (delay field, NBIT = NBIT1 + NBIT2; NBIT1 = 1 and NBIT2 = 1 at "
+                                "line 2)",
+                                {"small.out"});
 }
 
 TEST(DuvelintBadInput, ShortOrMissingSeriesFileOrANonNumberStopBeforeThePrintout) {

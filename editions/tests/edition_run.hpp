@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "testsupport/lines.hpp"
 #include "testsupport/progtest.hpp"
 
 namespace edition_test {
@@ -56,6 +57,22 @@ inline void expect_rejected(const ProgRun& run, const std::string& control_file,
   EXPECT_NE(e.find("item " + item), std::string::npos) << e;
   EXPECT_NE(e.find(limit), std::string::npos) << e;
   for (const auto& f : outputs) EXPECT_FALSE(testsupport::file_exists(run.dir + "/" + f)) << f;
+}
+
+// Two runs that must give the same study: both end normally, with the same
+// console and the same `files`, and printouts that differ only in one field
+// of the value line of "NL,P2,P1,MAXIT,XETA,IX,IY,IZ= " (P2 at column 6, P1
+// at column 13), which reads `field_a` in `a` and `field_b` in `b`.
+inline void expect_same_but_echo(const ProgRun& a, const ProgRun& b, std::size_t col, const std::string& field_a,
+                                 const std::string& field_b, const std::vector<std::string>& files) {
+  ASSERT_EQ(a.r.status, 0) << a.r.err;
+  ASSERT_EQ(b.r.status, 0) << b.r.err;
+  EXPECT_EQ(testsupport::records(a.r.out).back(), "Stop - Program terminated.");
+  EXPECT_EQ(a.r.out, b.r.out);
+  EXPECT_EQ(testsupport::differs_but_in_echo(a.L, b.L, " NL,P2,P1,MAXIT,XETA,IX,IY,IZ= ", 1, col, field_a, field_b),
+            "");
+  for (const auto& f : files)
+    EXPECT_EQ(testsupport::read_file(a.dir + "/" + f), testsupport::read_file(b.dir + "/" + f)) << f;
 }
 
 }  // namespace edition_test

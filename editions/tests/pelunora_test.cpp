@@ -158,14 +158,32 @@ TEST(PelunoraRun, MaskMutationProbabilityZeroRuns) {
   // the mask mutation, so the study is not the one of P1 = 0.05.
   const ProgRun zero = run_pelunora("pelunora-p1-zero", replace_line(control, 6, "10 0.6 0 5 0.02"));
   EXPECT_NE(zero.L, base.L);
-  for (const char* bad : {"10 0.6 -0.1 5 0.02", "10 0.6 1.5 5 0.02"}) {
-    const ProgRun run = run_pelunora("pelunora-p1-bad", replace_line(control, 6, bad));
-    edition_test::expect_rejected(run, "pelunora.txt", "line 6, record 6", "P1 = ", "0 <= P1 <= 1",
-                                  {"small.out", "small_d2.txt", "small_q.txt", "small_qq.txt", "small_f.txt"});
-  }
-  const ProgRun run = run_pelunora("pelunora-p1alt-bad", replace_line(control, 7, "3 0.8 -0.5"));
-  edition_test::expect_rejected(run, "pelunora.txt", "line 7, record 7", "P1ALT = -0.5", "0 <= P1ALT <= 1",
+  const ProgRun bad = run_pelunora("pelunora-p1-bad", replace_line(control, 6, "10 0.6 -0.1 5 0.02"));
+  edition_test::expect_rejected(bad, "pelunora.txt", "line 6, record 6", "P1 = -0.1", "P1 >= 0",
                                 {"small.out", "small_d2.txt", "small_q.txt", "small_qq.txt", "small_f.txt"});
+  const ProgRun run = run_pelunora("pelunora-p1alt-bad", replace_line(control, 7, "3 0.8 -0.5"));
+  edition_test::expect_rejected(run, "pelunora.txt", "line 7, record 7", "P1ALT = -0.5", "P1ALT >= 0",
+                                {"small.out", "small_d2.txt", "small_q.txt", "small_qq.txt", "small_f.txt"});
+}
+
+// Every uniform draw lies below 1, so with P1 >= 1 every word offered flips:
+// P1 = P1ALT = 1.5 is the study of P1 = P1ALT = 1 (no insertion probability
+// is computed), only the echo of P1 differs. P2 = 1.5 asks for INT(10*1.5/2)
+// = 7 crossover pairs a pass (drawn with replacement) and runs to the end;
+// P2 = 1.58 asks for the same 7.
+TEST(PelunoraRun, ProbabilitiesAboveOne) {
+  const std::string control = read(kSmall);
+  const std::vector<std::string> files = {"small_d2.txt", "small_q.txt", "small_qq.txt", "small_f.txt"};
+  const ProgRun one = run_pelunora("pelunora-p1-one", replace_line(replace_line(control, 6, "10 0.6 1 5 0.02"), 7, "3 0.8 1"));
+  const ProgRun more =
+      run_pelunora("pelunora-p1-more", replace_line(replace_line(control, 6, "10 0.6 1.5 5 0.02"), 7, "3 0.8 1.5"));
+  edition_test::expect_same_but_echo(one, more, 13, "  1.000", "  1.500", files);
+
+  const ProgRun p2 = run_pelunora("pelunora-p2", replace_line(control, 6, "10 1.5 0.05 5 0.02"));
+  const ProgRun p2b = run_pelunora("pelunora-p2-same", replace_line(control, 6, "10 1.58 0.05 5 0.02"));
+  edition_test::expect_same_but_echo(p2, p2b, 6, "   1.50", "   1.58", files);
+  const ProgRun base = run_pelunora("pelunora-p2-base", control);
+  EXPECT_NE(p2.L, base.L);
 }
 
 TEST(PelunoraBadInput, DelaysBeyondNplagAreRejectedBeforeAnyOutput) {
@@ -176,7 +194,7 @@ TEST(PelunoraBadInput, DelaysBeyondNplagAreRejectedBeforeAnyOutput) {
   const ProgRun ok = run_pelunora("pelunora-nplag-ok", replace_line(control, 1, "150 10 12 2 3 1 1"));
   EXPECT_EQ(ok.r.status, 0) << ok.r.err;
   const ProgRun run = run_pelunora("pelunora-nplag", replace_line(control, 1, "150 10 12 2 4 1 1"));
-  edition_test::expect_rejected(run, "pelunora.txt", "line 1, record 1", "NDYP = 4", "NDYP <= NPLAG = 3",
+  edition_test::expect_rejected(run, "pelunora.txt", "line 1, record 1", "NDYP = 4", "NDYP <= NPLAG (NPLAG = 3 at line 5)",
                                 {"small.out", "small_d2.txt", "small_q.txt", "small_qq.txt", "small_f.txt"});
 }
 

@@ -516,6 +516,23 @@ TEST(BrevolinRuns, SameControlFileSameBytesOtherSeedsOtherStudy) {
   EXPECT_NE(la[seeds], lc[seeds]);
 }
 
+// Probabilities above 1 run to the end (run_small checks the status and the
+// stop line). P2 = 1.5 asks for INT(10*1.5/2) = 7 crossover pairs a pass
+// (drawn with replacement), P2 = 1.58 for the same 7: the same study, only
+// the echo of P2 differs. P1 = P1ALT = 1.5 flips every mask word offered,
+// with the insertion probability min(P1, (NK/2)/((NOB - 2*MSPAN)*P1)) =
+// 1/(126*1.5) = 1/189.
+TEST(BrevolinRuns, ProbabilitiesAboveOneRunToTheEnd) {
+  const std::string control = edited(read(kSmall), {{7, "3 0.8 1.5"}});
+  const Outputs a = run_small("brevolin-p2-a", edited(control, {{6, "10 1.5 1.5 5 0.02"}}));
+  const Outputs b = run_small("brevolin-p2-b", edited(control, {{6, "10 1.58 1.5 5 0.02"}}));
+  EXPECT_EQ(testsupport::differs_but_in_echo(records(a.out), records(b.out), " NL,P2,P1,MAXIT,XETA,IX,IY,IZ= ", 1, 6,
+                                             "   1.50", "   1.58"),
+            "");
+  EXPECT_EQ(a.d2 + a.q + a.qq + a.f, b.d2 + b.q + b.qq + b.f);
+  EXPECT_NE(a.out, run_small("brevolin-p2-base", read(kSmall)).out);
+}
+
 // ------------------------------------------------------------ edge cases
 TEST(BrevolinEdges, LjungBoxLagCountsZeroAndSeven) {
   const std::string control = read(kSmall);
@@ -612,38 +629,81 @@ TEST(BrevolinBadInput, ControlValuesBeyondTheirLimitsStopBeforeAnyOutput) {
       {{{1, "150 10 12 6 2 1 1"}}, "line 1, record 1", "NK = 6", "1 <= NK <= 5"},
       {{{1, "150 10 12 2 6 1 1"}}, "line 1, record 1", "NDYP = 6", "1 <= NDYP <= 5"},
       {{{1, "150 10 12 2 2 1 0"}}, "line 1, record 1", "KIR = 0", "KIR >= 1"},
-      {{{1, "150 10 9 2 2 1 1"}}, "line 1, record 1", "MSPAN = 9", "MSPAN >= max(IARMAX, NP + NQ) + 4 = 10"},
-      {{{1, "22 10 12 2 2 1 1"}}, "line 1, record 1", "NOB = 22", "NOB >= 2*MSPAN + 1 = 25"},
-      {{{1, "24 10 11 2 2 1 1"}, {5, "1 7 3 7 3 7"}}, "line 1, record 1", "NOB = 24", "NOB >= NM + MSPAN = 26"},
-      {{{4, "1 1"}, {5, "0 0 1 1 1 1"}}, "line 1, record 1", "NDYP = 2", "NDYP <= NM - 1 = 1"},
+      {{{1, "150 10 9 2 2 1 1"}}, "line 1, record 1", "MSPAN = 9",
+       "MSPAN >= max(IARMAX, NP + NQ) + 4 = 10 (rows of every regime regression; IARMAX = 3, NP = 3 and NQ = 3 at "
+       "line 5)"},
+      {{{1, "22 10 12 2 2 1 1"}}, "line 1, record 1", "NOB = 22",
+       "NOB >= 2*MSPAN + 1 = 25 (threshold mask; MSPAN = 12 at line 1)"},
+      {{{1, "24 10 11 2 2 1 1"}, {5, "1 7 3 7 3 7"}}, "line 1, record 1", "NOB = 24",
+       "NOB >= NM + MSPAN = 26 (a one-regime model must have MSPAN rows; MSPAN = 11 at line 1; NM = max(NPLAG, "
+       "NQLAG) + IARMAX + 1 from IARMAX = 7, NPLAG = 7 and NQLAG = 7 at line 5)"},
+      {{{4, "1 1"}, {5, "0 0 1 1 1 1"}}, "line 1, record 1", "NDYP = 2",
+       "NDYP <= NM - 1 = 1 (NM = max(NPLAG, NQLAG) + IARMAX + 1 from IARMAX = 0, NPLAG = 1 and NQLAG = 1 at line 5)"},
       {{{2, "37"}}, "line 2, record 2", "NHHQ = 37", "0 <= NHHQ <= 36"},
-      {{{3, "4 8 11"}}, "line 3, record 3", "LAGQ(3) = 11", "0 <= LAGQ <= NAC = 10"},
-      {{{3, "4 8 -1"}}, "line 3, record 3", "LAGQ(3) = -1", "0 <= LAGQ <= NAC = 10"},
-      {{{4, "3 4"}}, "line 4, record 4", "NBIT2 = 4", "NBIT = NBIT1 + NBIT2 <= 6"},
+      {{{3, "4 8 11"}}, "line 3, record 3", "LAGQ(3) = 11", "0 <= LAGQ <= NAC (NAC = 10 at line 1)"},
+      {{{3, "4 8 -1"}}, "line 3, record 3", "LAGQ(3) = -1", "0 <= LAGQ <= NAC (NAC = 10 at line 1)"},
+      {{{4, "3 4"}}, "line 4, record 4", "NBIT2 = 4",
+       "NBIT2 <= 3 (NBIT = NBIT1 + NBIT2 <= 6; NBIT1 = 3 at line 4)"},
+      {{{4, "6 1"}}, "line 4, record 4", "NBIT1 = 6", "NBIT1 <= 5 (NBIT = NBIT1 + NBIT2 <= 6 with NBIT2 >= 1)"},
+      // The widths fix NP and NPLAG beyond the tables (7 > 3, 15 > 7).
+      {{{4, "3 3"}}, "line 4, record 4", "NBIT1 = 3", "NBIT1 <= 2 (NP = NQ = 2**NBIT1 - 1 <= 3)"},
+      {{{4, "1 4"}}, "line 4, record 4", "NBIT2 = 4", "NBIT2 <= 3 (NPLAG = NQLAG = 2**NBIT2 - 1 <= 7)"},
+      {{{4, "2 1"}, {5, "1 3 3 1 3 1"}}, "line 4, record 4", "NBIT1 = 2",
+       "NBIT1 <= NBIT2 (NBIT2 = 1 at line 4; NP = 2**NBIT1 - 1 lags must exist within NPLAG = 2**NBIT2 - 1)"},
       {{{5, "1 13 3 7 3 7"}}, "line 5, record 5", "IARMAX = 13", "0 <= IARMAX <= 12"},
       {{{5, "1 3 4 7 3 7"}}, "line 5, record 5", "NP = 4", "0 <= NP <= 3"},
       {{{5, "1 3 3 8 3 7"}}, "line 5, record 5", "NPLAG = 8", "0 <= NPLAG <= 7"},
       {{{5, "1 3 3 7 3 8"}}, "line 5, record 5", "NQLAG = 8", "0 <= NQLAG <= 7"},
-      {{{5, "1 3 2 7 2 7"}}, "line 5, record 5", "NP = 2", "2**NBIT1 - 1 = NP = NQ <= NPLAG = NQLAG = 2**NBIT2 - 1"},
-      {{{5, "1 3 3 3 3 3"}}, "line 5, record 5", "NPLAG = 3", "2**NBIT1 - 1 = NP = NQ <= NPLAG = NQLAG = 2**NBIT2 - 1"},
-      {{{5, "1 8 3 7 3 7"}}, "line 5, record 5", "IARMAX = 8", "NX = NQ + NP + IARMAX + 1 <= 14"},
-      {{{5, "4 3 3 7 3 7"}}, "line 5, record 5", "IARMIN = 4", "IARMIN <= IARMAX = 3"},
+      {{{5, "1 3 2 7 2 7"}}, "line 5, record 5", "NP = 2", "NP = 2**NBIT1 - 1 = 3 (NBIT1 = 2 at line 4)"},
+      {{{5, "1 3 3 7 1 7"}}, "line 5, record 5", "NQ = 1", "NQ = 2**NBIT1 - 1 = 3 (NBIT1 = 2 at line 4)"},
+      {{{5, "1 3 3 3 3 3"}}, "line 5, record 5", "NPLAG = 3", "NPLAG = 2**NBIT2 - 1 = 7 (NBIT2 = 3 at line 4)"},
+      {{{5, "1 3 3 7 3 6"}}, "line 5, record 5", "NQLAG = 6", "NQLAG = 2**NBIT2 - 1 = 7 (NBIT2 = 3 at line 4)"},
+      {{{5, "1 8 3 7 3 7"}}, "line 5, record 5", "IARMAX = 8",
+       "IARMAX <= 7 (NX = NQ + NP + IARMAX + 1 <= 14; NP = 3 and NQ = 3 at line 5)"},
+      {{{5, "4 3 3 7 3 7"}}, "line 5, record 5", "IARMIN = 4", "IARMIN <= IARMAX (IARMAX = 3 at line 5)"},
       {{{6, "101 0.6 0.05 5 0.02"}}, "line 6, record 6", "NL = 101", "1 <= NL <= 100"},
       {{{6, "10 0.6 0 5 0.02"}}, "line 6, record 6", "P1 = 0", "P1 > 0"},
-      {{{6, "10 1.5 0.05 5 0.02"}}, "line 6, record 6", "P2 = 1.5", "0 <= P2 <= 1"},
+      {{{6, "10 -0.1 0.05 5 0.02"}}, "line 6, record 6", "P2 = -0.1", "P2 >= 0"},
+      // NCROSS = INT(NL*P2/2) must be an integer: P2 < 2**32/10 = 429496729.6.
+      {{{6, "10 429496729.6 0.05 5 0.02"}}, "line 6, record 6", "P2 = 429496729.6",
+       "P2 < 2**32/NL = 429496729.6 (NCROSS = INT(NL*P2/2) crossover pairs <= 2147483647; NL = 10 at line 6)"},
+      {{{6, "10 1e308 0.05 5 0.02"}}, "line 6, record 6", "P2 = 1e+308", "P2 < 2**32/NL = 429496729.6"},
+      {{{7, "3 1e9 0.1"}}, "line 7, record 7", "P2ALT = 1000000000",
+       "P2ALT < 2**32/NL = 429496729.6 (NCROSS = INT(NL*P2ALT/2) crossover pairs <= 2147483647; NL = 10 at line 6)"},
+      // The insertion probability (NK/2)/((NOB - 2*MSPAN)*P1) must stay
+      // finite: 1/(126*1e-320) overflows (1e-320 is shown as the double
+      // nearest to it, to 15 digits).
+      {{{6, "10 0.6 1e301 5 0.02"}}, "line 6, record 6", "P1 = 1e+301",
+       "1E-300 <= P1 <= 1E300 (the insertion probability (NK/2)/((NOB - 2*MSPAN)*P1) must stay finite)"},
+      {{{6, "10 0.6 1e-320 5 0.02"}}, "line 6, record 6", "P1 = 9.99988867182683e-321", "1E-300 <= P1 <= 1E300"},
+      {{{7, "3 0.8 2e300"}}, "line 7, record 7", "P1ALT = 2e+300", "1E-300 <= P1ALT <= 1E300"},
+      {{{7, "3 0.8 1e-301"}}, "line 7, record 7", "P1ALT = 1e-301", "1E-300 <= P1ALT <= 1E300"},
       {{{6, "10 0.6 0.05 5 0"}}, "line 6, record 6", "XETA = 0", "XETA >= 1E-300"},
       {{{7, "3 0.8 0"}}, "line 7, record 7", "P1ALT = 0", "P1ALT > 0"},
       {{{8, "0 22 33"}}, "line 8, record 8", "IX = 0", "1 <= IX <= 30000"},
       {{{10, "0"}}, "line 10, record 10", "alpha = 0", "0 < alpha < 1"},
       {{{16, "3 5 0.0 1"}}, "line 16, record 16", "NHK = 3", "NHK = 2"},
       {{{16, "2 14 0.0 1"}}, "line 16, record 16", "NPI = 14", "1 <= NPI <= 13"},
-      {{{16, "2 5 0.0 0"}}, "line 16, record 16", "ND90 = 0", "1 <= ND90 <= NM = 11"},
+      {{{16, "2 5 0.0 0"}}, "line 16, record 16", "ND90 = 0",
+       "1 <= ND90 <= NM = 11 (NM = max(NPLAG, NQLAG) + IARMAX + 1 from IARMAX = 3, NPLAG = 7 and NQLAG = 7 at "
+       "line 5)"},
+      {{{16, "2 12 0.0 1"}, {18, "0.5 0 0 0 0 0 0 0 0 0 0 0"}, {19, "0.4 0 0 0 0 0 0 0 0 0 0 0"},
+        {20, "-0.7 0 0 0 0 0 0 0 0 0 0 0"}, {21, "0 0 0 0 0 0 0 0 0 0 0 0"}},
+       "line 16, record 16", "NPI = 12", "NPI <= NM = 11 (NM = max(NPLAG, NQLAG) + IARMAX + 1 from IARMAX = 3"},
       {{{22, "8"}}, "line 22, record NAR of true regime 1", "NAR(1) = 8", "0 <= NAR(1) <= 7"},
-      {{{23, "6"}}, "line 23, record ARLAG of true regime 1", "ARLAG(1,1) = 6", "1 <= lag <= NPI = 5"},
-      {{{23, "5"}}, "line 23, record ARLAG of true regime 1", "ARLAG(1,1) = 5", "P + 1 <= NPI"},
+      {{{23, "6"}}, "line 23, record ARLAG of true regime 1", "ARLAG(1,1) = 6",
+       "1 <= lag <= NPI (NPI = 5 at line 16)"},
+      {{{23, "5"}}, "line 23, record ARLAG of true regime 1", "ARLAG(1,1) = 5",
+       "P + 1 <= NPI, Q + 1 <= NPI and 1 <= P + Q <= NPI for the d2 critical value (P, Q: last listed AR and MA "
+       "lags; NPI = 5 at line 16)"},
+      // P = 3 (line 23) with Q = 3 (line 25) exceeds NPI = 5.
+      {{{23, "3"}, {25, "3"}}, "line 25, record MALAG of true regime 1", "MALAG(1,1) = 3",
+       "(P, Q: last listed AR and MA lags; ARLAG(1,1) = 3 at line 23; NPI = 5 at line 16)"},
       // A white-noise true regime has no d2 critical value (no parameter).
       {{{26, "0"}, {27, "0"}, {28, "", true}}, "line 27, record NMA of true regime 2", "NAR(2) + NMA(2) = 0",
-       "1 <= P + Q <= NPI"},
+       "(P, Q: last listed AR and MA lags; NAR(2) = 0 at line 26; NPI = 5 at line 16)"},
+      {{{1, "20 25 6 2 1 1 1"}, {4, "1 1"}, {5, "0 0 1 1 1 1"}}, "line 1, record 1", "NAC = 25",
+       "NAC <= NOB - 1 = 19 (NOB = 20 at line 1)"},
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.item);

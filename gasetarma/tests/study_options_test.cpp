@@ -55,7 +55,7 @@ TEST(StudyOptions, ControlLimitsFollowTheOptions) {
   EXPECT_EQ(c->NM, 7);
   EXPECT_EQ(control_error(*c), "");
   EXPECT_EQ(control_error(*c, AR_STUDY),
-            "control file " + dir + "/ar.txt, line 1, record 1: item NDYP = 5 is outside its limit NDYP <= NPLAG = 3");
+            "control file " + dir + "/ar.txt, line 1, record 1: item NDYP = 5 is outside its limit NDYP <= NPLAG (NPLAG = 3 at line 5)");
 }
 
 TEST(StudyOptions, BannerComesFirstInTheHeader) {

@@ -52,7 +52,11 @@ TEST(StudyControlChecks, MessageNamesLineRecordItemValueAndLimit) {
   // kept; the check stays as the last guard of the chromosome vectors.
   bad = std::make_unique<StudyControl>(*c);
   bad->MCHRO = 5616;
-  EXPECT_NE(control_error(*bad).find("MCHRO = 5616 <= 5615"), std::string::npos) << control_error(*bad);
+  // With the other items kept, NOB must drop by the 1 word too many.
+  EXPECT_EQ(control_error(*bad),
+            "control file " + kSmall + ", line 1, record 1: item NOB = 150 is outside its limit MCHRO = 5616 <= 5615 "
+            "(chromosome words: NOB <= 149 with MSPAN = 12 and NK = 2 at line 1; NBIT1 = 2 and NBIT2 = 3 at line 4; "
+            "NP = 3 and NQ = 3 at line 5)");
   bad = std::make_unique<StudyControl>(*c);
   bad->ALPHA = 0.5e-3;  // inside (0, 1): accepted
   EXPECT_EQ(control_error(*bad), "");

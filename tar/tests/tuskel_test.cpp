@@ -246,6 +246,40 @@ TEST(Tuskel, ListingPenaltyAndReproducibility) {
   EXPECT_NE(read_file(a.dir + "/tuskel.out"), read_file(c.dir + "/tuskel.out"));
 }
 
+// Probabilities above 1: NCROSS = INT(nl*p2/2) pairs drawn with replacement
+// (p2 = 2.5 with nl = 30: 37 pairs a generation) and, with p1 >= 1, every
+// gene flipped. Both run to the end with the report of their own values.
+// With nl = 1 a pair joins the member with itself and changes nothing:
+// NCROSS = 0 below p2 = 2, one pair (three draws) from p2 = 2 on, so p2 = 2
+// and p2 = 2.5 (INT(1.25) = 1) give the same search, only the echo differs.
+TEST(Tuskel, ProbabilitiesAboveOneRunToTheEnd) {
+  const auto y = series();
+  struct Case {
+    const char* rec2;
+    int nl;
+    double p2, p1;
+    int maxit;
+  };
+  for (const Case& k : {Case{"30 2.5 0.005 60 12345", 30, 2.5, 0.005, 60}, Case{"30 0.6 1.5 5 12345", 30, 0.6, 1.5, 5},
+                        Case{"1 2 0.005 60 12345", 1, 2.0, 0.005, 60}}) {
+    SCOPED_TRACE(k.rec2);
+    const Outcome x = run("tuskel-p-above-1", control_with(2, k.rec2));
+    ASSERT_EQ(x.r.status, 0) << x.r.err;
+    EXPECT_EQ(records(x.r.out).back(), "Stop - Program terminated.");
+    const SearchLines s = search_lines(x.lines, 500);
+    EXPECT_EQ(x.lines, expected_report(y, 12, 20, 3, 3, 1, 1, k.nl, k.p2, k.p1, k.maxit, 12345, 0, s.cuts, s.best, s.iter2, s.improvements));
+  }
+  const Outcome two = run("tuskel-nl1-p2-2", control_with(2, "1 2 0.005 60 12345"));
+  const Outcome more = run("tuskel-nl1-p2-2.5", control_with(2, "1 2.5 0.005 60 12345"));
+  const Outcome none = run("tuskel-nl1-p2-1.9", control_with(2, "1 1.9 0.005 60 12345"));
+  ASSERT_EQ(more.r.status, 0) << more.r.err;
+  EXPECT_EQ(testsupport::differs_but_in_echo(two.lines, more.lines, " nl,p2,p1,maxit,iseme= ", 0, 28, "   2.00", "   2.50"),
+            "");
+  EXPECT_EQ(two.r.out, more.r.out);
+  // Three draws a generation fewer: another search from the same seed.
+  EXPECT_NE(read_file(two.dir + "/tuskel.out"), read_file(none.dir + "/tuskel.out"));
+}
+
 // A plain AR(1) series (no threshold): the search ends on the chromosome
 // without a cut, so the report has one regime, its "regime,.,p,obs." line and
 // no threshold; iprint = 2 prints no listing. BIC-type penalty.
@@ -343,8 +377,13 @@ TEST(Tuskel, BadInputIsReportedWithStatusOne) {
       {control_with(1, "500 12 0 3 3 250 1"), {"ND = 250", "2*ND + 1 <= NOB = 500"}},
       {control_with(2, "101 0.6 0.005 60 12345"), {"line 2", "nl = 101", "1 <= nl <= 100"}},
       {control_with(2, "0 0.6 0.005 60 12345"), {"nl = 0", "1 <= nl <= 100"}},
-      {control_with(2, "30 1.5 0.005 60 12345"), {"p2 = 1.5", "0 <= p2 <= 1"}},
-      {control_with(2, "30 0.6 -0.1 60 12345"), {"p1 = -0.1", "0 <= p1 <= 1"}},
+      {control_with(2, "30 -1.5 0.005 60 12345"), {"p2 = -1.5", "p2 >= 0"}},
+      {control_with(2, "30 0.6 -0.1 60 12345"), {"p1 = -0.1", "p1 >= 0"}},
+      // NCROSS = INT(nl*p2/2) must be an integer: p2 < 2**32/30.
+      {control_with(2, "30 1e9 0.005 60 12345"),
+       {"line 2: item p2 = 1000000000 is outside its limit p2 < 2**32/nl = 143165576.533333 (NCROSS = "
+        "INT(nl*p2/2) crossover pairs <= 2147483647; nl = 30 at line 2)"}},
+      {control_with(2, "30 1e308 0.005 60 12345"), {"p2 = 1e+308", "p2 < 2**32/nl"}},
       {control_with(2, "30 0.6 0.005 60 0"), {"iseme = 0", "1 <= iseme <= 2147483646"}},
       {control_with(2, "30 0.6 0.005 60 2147483647"), {"iseme = 2147483647", "1 <= iseme <= 2147483646"}},
       {control_with(2, "30 0.6 x 60 12345"), {"F6503: READ(tuskel.txt)"}},

@@ -61,15 +61,15 @@ void read_control(const std::string& name, StudyControl& c) {
   c.line(9) = common::channel_line(u);
   READ(u, {c.ALPHA}, "ALPHA");
   c.line(10) = common::channel_line(u);
-  c.printout = common::READ_FIELD(u, 72);
+  c.printout = common::READ_FIELD(u, 72, "the printout's name");
   c.line(11) = common::channel_line(u);
-  c.distances = common::READ_FIELD(u, 72);
+  c.distances = common::READ_FIELD(u, 72, "the distances file's name");
   c.line(12) = common::channel_line(u);
-  c.qvalues = common::READ_FIELD(u, 72);
+  c.qvalues = common::READ_FIELD(u, 72, "the Q-values file's name");
   c.line(13) = common::channel_line(u);
-  c.qqvalues = common::READ_FIELD(u, 72);
+  c.qqvalues = common::READ_FIELD(u, 72, "the QQ-values file's name");
   c.line(14) = common::channel_line(u);
-  c.fvalues = common::READ_FIELD(u, 72);
+  c.fvalues = common::READ_FIELD(u, 72, "the F-values file's name");
   c.line(15) = common::channel_line(u);
   READ(u, {c.NHK, c.NPI, c.THRE90, c.ND90}, "NHK, NPI, THRE90, ND90");
   c.line(16) = common::channel_line(u);
@@ -77,28 +77,31 @@ void read_control(const std::string& name, StudyControl& c) {
   check_count(c, c.line(16), "16", "NPI", c.NPI, 1, MAXCOEF);
   READ(u, {c.TOLER}, "TOLER");
   c.line(17) = common::channel_line(u);
+  // NPI sets the length of every coefficient record, NAR(i) and NMA(i) that
+  // of regime i's lag lists.
+  const common::ReadCount npi{"NPI", c.NPI, c.line(16)};
   for (int i = 1; i <= c.NHK; ++i) {
     const std::string reg = "(" + std::to_string(i) + ")";
-    READ(u, {range(c.PHI(i), 1, c.NPI)}, "PHI" + reg);
+    READ(u, {range(c.PHI(i), 1, c.NPI)}, "PHI" + reg, npi);
     c.linePHI(i) = common::channel_line(u);
-    READ(u, {range(c.THETA(i), 1, c.NPI)}, "THETA" + reg);
+    READ(u, {range(c.THETA(i), 1, c.NPI)}, "THETA" + reg, npi);
     c.lineTHETA(i) = common::channel_line(u);
   }
   for (int i = 1; i <= c.NHK; ++i) {
-    const std::string rec = "NAR(" + std::to_string(i) + ")";
-    READ(u, {c.NAR(i)}, rec);
+    const std::string reg = "(" + std::to_string(i) + ")";
+    const std::string nar = "NAR" + reg, nma = "NMA" + reg;
+    READ(u, {c.NAR(i)}, nar);
     c.lineNAR(i) = common::channel_line(u);
-    check_count(c, c.lineNAR(i), "NAR of true regime " + std::to_string(i), rec, c.NAR(i), 0, MAXLAG);
+    check_count(c, c.lineNAR(i), "NAR of true regime " + std::to_string(i), nar, c.NAR(i), 0, MAXLAG);
     if (c.NAR(i) > 0) {
-      READ(u, {range(c.ARLAG(i), 1, c.NAR(i))}, "ARLAG(" + std::to_string(i) + ")");
+      READ(u, {range(c.ARLAG(i), 1, c.NAR(i))}, "ARLAG" + reg, {nar, c.NAR(i), c.lineNAR(i)});
       c.lineARLAG(i) = common::channel_line(u);
     }
-    READ(u, {c.NMA(i)}, "NMA(" + std::to_string(i) + ")");
+    READ(u, {c.NMA(i)}, nma);
     c.lineNMA(i) = common::channel_line(u);
-    check_count(c, c.lineNMA(i), "NMA of true regime " + std::to_string(i), "NMA(" + std::to_string(i) + ")",
-                c.NMA(i), 0, MAXLAG);
+    check_count(c, c.lineNMA(i), "NMA of true regime " + std::to_string(i), nma, c.NMA(i), 0, MAXLAG);
     if (c.NMA(i) > 0) {
-      READ(u, {range(c.MALAG(i), 1, c.NMA(i))}, "MALAG(" + std::to_string(i) + ")");
+      READ(u, {range(c.MALAG(i), 1, c.NMA(i))}, "MALAG" + reg, {nma, c.NMA(i), c.lineNMA(i)});
       c.lineMALAG(i) = common::channel_line(u);
     }
   }
@@ -119,7 +122,7 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
   for (int m = 1; m <= c.NHHQ; ++m)
     if (c.LAGQ(m) < 0 || c.LAGQ(m) > c.NAC)
       rec(3).fail("LAGQ(" + std::to_string(m) + ")", c.LAGQ(m),
-                  "0 <= LAGQ <= NAC (" + items_at({{"NAC", c.NAC, c.line(1)}}) + ")");
+                  "0 <= LAGQ <= NAC (" + common::items_at({{"NAC", c.NAC, c.line(1)}}) + ")");
   // records 4 to 8
   check_estimator_records(p, c, c.line, 4, study_limits(opt));
   // records 9, 10
@@ -131,7 +134,7 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
   check_estimator_rows(p, c, c.line, 4);
   if (c.NAC >= c.NOB)
     rec(1).fail("NAC", c.NAC,
-                "NAC <= NOB - 1 = " + std::to_string(c.NOB - 1) + " (" + items_at({{"NOB", c.NOB, c.line(1)}}) + ")");
+                "NAC <= NOB - 1 = " + std::to_string(c.NOB - 1) + " (" + common::items_at({{"NOB", c.NOB, c.line(1)}}) + ")");
   check_estimator_delay(p, c, c.line, 4, STUDY_LIMITS, opt.delay_limit);
   const std::string nm = " (" + nm_from(c, c.line(5)) + ")";
   if (c.NPI > c.NM) rec(16).fail("NPI", c.NPI, "NPI <= NM = " + std::to_string(c.NM) + nm);
@@ -140,10 +143,10 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
   // True lag lists: lags in 1..NPI; the last AR lag P and the last MA lag Q
   // set the model of the d2 critical value, which needs P + 1 <= NPI,
   // Q + 1 <= NPI, 1 <= P + Q <= NPI.
-  const ItemAt npi{"NPI", c.NPI, c.line(16)};
+  const common::ItemAt npi{"NPI", c.NPI, c.line(16)};
   for (int i = 1; i <= c.NHK; ++i) {
     const std::string ri = std::to_string(i);
-    const std::string in_npi = "1 <= lag <= NPI (" + items_at({npi}) + ")";
+    const std::string in_npi = "1 <= lag <= NPI (" + common::items_at({npi}) + ")";
     for (int s = 1; s <= c.NAR(i); ++s)
       if (c.ARLAG(i)(s) < 1 || c.ARLAG(i)(s) > c.NPI)
         p.at(c.lineARLAG(i), "ARLAG of true regime " + ri).fail("ARLAG(" + ri + "," + std::to_string(s) + ")",
@@ -158,9 +161,9 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
     const std::string last_ar = "ARLAG(" + ri + "," + std::to_string(c.NAR(i)) + ")";
     const std::string last_ma = "MALAG(" + ri + "," + std::to_string(c.NMA(i)) + ")";
     // The d2 condition with the items it depends on (beside the one named).
-    auto d2 = [&](const std::vector<ItemAt>& on) {
+    auto d2 = [&](const std::vector<common::ItemAt>& on) {
       return "P + 1 <= NPI, Q + 1 <= NPI and 1 <= P + Q <= NPI for the d2 critical value (P, Q: last listed AR and "
-             "MA lags; " + items_at(on) + ")";
+             "MA lags; " + common::items_at(on) + ")";
     };
     if (P + 1 > c.NPI)
       p.at(c.lineARLAG(i), "ARLAG of true regime " + ri).fail(last_ar, P, d2({npi}));

@@ -12,6 +12,8 @@
 
 namespace gasetarma {
 
+using common::items_at;
+
 namespace {
 
 int clamp_int(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
@@ -78,7 +80,7 @@ void check_estimator_records(common::ControlChecks& p, const EstimatorControl& c
     if (v <= most && c.NL * v / 2 < 2147483648.0) return;
     rec(r).fail(item, v,
                 item + " < 2**32/NL = " + common::control_value(most) + " (NCROSS = INT(NL*" + item +
-                    "/2) crossover pairs <= 2147483647; " + common::items_at({{"NL", c.NL, at_pop}}) + ")");
+                    "/2) crossover pairs <= 2147483647; " + items_at({{"NL", c.NL, at_pop}}) + ")");
   };
   // A mutation probability: any value >= 0; above 1 every word flips. Where
   // the insertion probability (NK/2)/((NOB - 2*MSPAN)*P1) is computed,
@@ -105,7 +107,7 @@ void check_estimator_records(common::ControlChecks& p, const EstimatorControl& c
   if (!p.found() && c.NBIT > lim.maxnbit)
     rec(0).fail("NBIT2", c.NBIT2,
                 "NBIT2 <= " + std::to_string(lim.maxnbit - c.NBIT1) + " (NBIT = NBIT1 + NBIT2 <= " +
-                    std::to_string(lim.maxnbit) + "; " + common::items_at({{"NBIT1", c.NBIT1, at_bits}}) + ")");
+                    std::to_string(lim.maxnbit) + "; " + items_at({{"NBIT1", c.NBIT1, at_bits}}) + ")");
   // The field widths fix NP, NQ (2**NBIT1 - 1) and NPLAG, NQLAG
   // (2**NBIT2 - 1), which the program's tables bound.
   auto width = [&](const char* item, int nbits, int most, const char* fixes) {
@@ -122,7 +124,7 @@ void check_estimator_records(common::ControlChecks& p, const EstimatorControl& c
   rec(1).min("IARMIN", c.IARMIN, 0);
   rec(1).range("IARMAX", c.IARMAX, 0, lim.maxpar - 1);
   if (!p.found() && c.IARMIN > c.IARMAX)
-    rec(1).fail("IARMIN", c.IARMIN, "IARMIN <= IARMAX (" + common::items_at({{"IARMAX", c.IARMAX, at_orders}}) + ")");
+    rec(1).fail("IARMIN", c.IARMIN, "IARMIN <= IARMAX (" + items_at({{"IARMAX", c.IARMAX, at_orders}}) + ")");
   rec(1).range("NP", c.NP, 0, lim.maxord);
   rec(1).range("NPLAG", c.NPLAG, 0, lim.maxlag);
   rec(1).range("NQ", c.NQ, 0, lim.maxord);
@@ -138,7 +140,7 @@ void check_estimator_records(common::ControlChecks& p, const EstimatorControl& c
       if (v != must)
         rec(1).fail(item, v,
                     std::string(item) + " = 2**" + bits + " - 1 = " + std::to_string(must) + " (" +
-                        common::items_at({{bits, nbits, at_bits}}) + ")");
+                        items_at({{bits, nbits, at_bits}}) + ")");
     };
     field("NP", c.NP, "NBIT1", c.NBIT1, cmax);
     field("NQ", c.NQ, "NBIT1", c.NBIT1, cmax);
@@ -146,18 +148,18 @@ void check_estimator_records(common::ControlChecks& p, const EstimatorControl& c
     field("NQLAG", c.NQLAG, "NBIT2", c.NBIT2, lmax);
     if (c.NBIT1 > c.NBIT2)
       rec(0).fail("NBIT1", c.NBIT1,
-                  "NBIT1 <= NBIT2 (" + common::items_at({{"NBIT2", c.NBIT2, at_bits}}) +
+                  "NBIT1 <= NBIT2 (" + items_at({{"NBIT2", c.NBIT2, at_bits}}) +
                       "; NP = 2**NBIT1 - 1 lags must exist within NPLAG = 2**NBIT2 - 1)");
   }
   if (!p.found() && c.NP + c.NQ + 1 > lim.maxpar)
     rec(1).fail("NQ", c.NQ,
                 "NQ <= " + std::to_string(lim.maxpar - 1 - c.NP) + " (1 + NP + NQ <= " + std::to_string(lim.maxpar) +
-                    " coefficients; " + common::items_at({{"NP", c.NP, at_orders}}) + ")");
+                    " coefficients; " + items_at({{"NP", c.NP, at_orders}}) + ")");
   if (!p.found() && c.NX > lim.maxnx)
     rec(1).fail("IARMAX", c.IARMAX,
                 "IARMAX <= " + std::to_string(lim.maxnx - 1 - c.NP - c.NQ) + " (NX = " + lim.nx_sum +
                     " + IARMAX + 1 <= " + std::to_string(lim.maxnx) + "; " +
-                    common::items_at({{"NP", c.NP, at_orders}, {"NQ", c.NQ, at_orders}}) + ")");
+                    items_at({{"NP", c.NP, at_orders}, {"NQ", c.NQ, at_orders}}) + ")");
   // NL P2 P1 MAXIT XETA
   rec(2).range("NL", c.NL, 1, lim.maxpop);
   crossover(2, "P2", c.P2);
@@ -177,7 +179,7 @@ void check_estimator_records(common::ControlChecks& p, const EstimatorControl& c
 
 std::string nm_from(const EstimatorControl& c, int line_orders) {
   return "NM = max(NPLAG, NQLAG) + IARMAX + 1 from " +
-         common::items_at({{"IARMAX", c.IARMAX, line_orders}, {"NPLAG", c.NPLAG, line_orders},
+         items_at({{"IARMAX", c.IARMAX, line_orders}, {"NPLAG", c.NPLAG, line_orders},
                    {"NQLAG", c.NQLAG, line_orders}});
 }
 
@@ -188,16 +190,16 @@ void check_estimator_rows(common::ControlChecks& p, const EstimatorControl& c, c
   if (c.MSPAN < regmin)
     p.fail("MSPAN", c.MSPAN,
            "MSPAN >= max(IARMAX, NP + NQ) + 4 = " + std::to_string(regmin) + " (rows of every regime regression; " +
-               common::items_at({{"IARMAX", c.IARMAX, at_orders}, {"NP", c.NP, at_orders}, {"NQ", c.NQ, at_orders}}) + ")");
+               items_at({{"IARMAX", c.IARMAX, at_orders}, {"NP", c.NP, at_orders}, {"NQ", c.NQ, at_orders}}) + ")");
   const long long nob = c.NOB, mspan = c.MSPAN;
   if (nob - 2 * mspan < 1)
     p.fail("NOB", c.NOB,
            "NOB >= 2*MSPAN + 1 = " + std::to_string(2 * mspan + 1) + " (threshold mask; " +
-               common::items_at({{"MSPAN", c.MSPAN, line1}}) + ")");
+               items_at({{"MSPAN", c.MSPAN, line1}}) + ")");
   if (nob - c.NM < mspan)
     p.fail("NOB", c.NOB,
            "NOB >= NM + MSPAN = " + std::to_string(c.NM + mspan) + " (a one-regime model must have MSPAN rows; " +
-               common::items_at({{"MSPAN", c.MSPAN, line1}}) + "; " + nm_from(c, at_orders) + ")");
+               items_at({{"MSPAN", c.MSPAN, line1}}) + "; " + nm_from(c, at_orders) + ")");
 }
 
 void check_estimator_delay(common::ControlChecks& p, const EstimatorControl& c, const common::IVec& line, int first,
@@ -207,18 +209,18 @@ void check_estimator_delay(common::ControlChecks& p, const EstimatorControl& c, 
   if (delay == DelayLimit::NmMinus1 && c.NDYP > c.NM - 1)
     p.fail("NDYP", c.NDYP, "NDYP <= NM - 1 = " + std::to_string(c.NM - 1) + " (" + nm_from(c, at_orders) + ")");
   if (delay == DelayLimit::Nplag && c.NDYP > c.NPLAG)
-    p.fail("NDYP", c.NDYP, "NDYP <= NPLAG (" + common::items_at({{"NPLAG", c.NPLAG, at_orders}}) + ")");
+    p.fail("NDYP", c.NDYP, "NDYP <= NPLAG (" + items_at({{"NPLAG", c.NPLAG, at_orders}}) + ")");
   if (c.NDYP > (1 << c.NBIT) - 1)
     p.fail("NDYP", c.NDYP,
            "NDYP <= 2**NBIT - 1 = " + std::to_string((1 << c.NBIT) - 1) + " (delay field, NBIT = NBIT1 + NBIT2; " +
-               common::items_at({{"NBIT1", c.NBIT1, at_bits}, {"NBIT2", c.NBIT2, at_bits}}) + ")");
+               items_at({{"NBIT1", c.NBIT1, at_bits}, {"NBIT2", c.NBIT2, at_bits}}) + ")");
   if (c.MCHRO > lim.maxchro) {
     // The other items fixed, the series length that fits the chromosome.
     const long long most = static_cast<long long>(lim.maxchro) - (static_cast<long long>(c.MCHRO) - c.NOB);
     p.fail("NOB", c.NOB,
            "MCHRO = " + std::to_string(c.MCHRO) + " <= " + std::to_string(lim.maxchro) +
                " (chromosome words: NOB <= " + std::to_string(most) + " with " +
-               common::items_at({{"MSPAN", c.MSPAN, line1}, {"NK", c.NK, line1}, {"NBIT1", c.NBIT1, at_bits},
+               items_at({{"MSPAN", c.MSPAN, line1}, {"NK", c.NK, line1}, {"NBIT1", c.NBIT1, at_bits},
                          {"NBIT2", c.NBIT2, at_bits}, {"NP", c.NP, at_orders}, {"NQ", c.NQ, at_orders}}) +
                ")");
   }

@@ -9,6 +9,8 @@
 
 namespace gasetarma {
 
+using common::ItemAt;
+using common::items_at;
 
 StudyControl::StudyControl() {
   for (int i = 1; i <= MAXREG; ++i) {
@@ -122,7 +124,7 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
   for (int m = 1; m <= c.NHHQ; ++m)
     if (c.LAGQ(m) < 0 || c.LAGQ(m) > c.NAC)
       rec(3).fail("LAGQ(" + std::to_string(m) + ")", c.LAGQ(m),
-                  "0 <= LAGQ <= NAC (" + common::items_at({{"NAC", c.NAC, c.line(1)}}) + ")");
+                  "0 <= LAGQ <= NAC (" + items_at({{"NAC", c.NAC, c.line(1)}}) + ")");
   // records 4 to 8
   check_estimator_records(p, c, c.line, 4, study_limits(opt));
   // records 9, 10
@@ -134,7 +136,7 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
   check_estimator_rows(p, c, c.line, 4);
   if (c.NAC >= c.NOB)
     rec(1).fail("NAC", c.NAC,
-                "NAC <= NOB - 1 = " + std::to_string(c.NOB - 1) + " (" + common::items_at({{"NOB", c.NOB, c.line(1)}}) + ")");
+                "NAC <= NOB - 1 = " + std::to_string(c.NOB - 1) + " (" + items_at({{"NOB", c.NOB, c.line(1)}}) + ")");
   check_estimator_delay(p, c, c.line, 4, STUDY_LIMITS, opt.delay_limit);
   const std::string nm = " (" + nm_from(c, c.line(5)) + ")";
   if (c.NPI > c.NM) rec(16).fail("NPI", c.NPI, "NPI <= NM = " + std::to_string(c.NM) + nm);
@@ -143,10 +145,10 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
   // True lag lists: lags in 1..NPI; the last AR lag P and the last MA lag Q
   // set the model of the d2 critical value, which needs P + 1 <= NPI,
   // Q + 1 <= NPI, 1 <= P + Q <= NPI.
-  const common::ItemAt npi{"NPI", c.NPI, c.line(16)};
+  const ItemAt npi{"NPI", c.NPI, c.line(16)};
   for (int i = 1; i <= c.NHK; ++i) {
     const std::string ri = std::to_string(i);
-    const std::string in_npi = "1 <= lag <= NPI (" + common::items_at({npi}) + ")";
+    const std::string in_npi = "1 <= lag <= NPI (" + items_at({npi}) + ")";
     for (int s = 1; s <= c.NAR(i); ++s)
       if (c.ARLAG(i)(s) < 1 || c.ARLAG(i)(s) > c.NPI)
         p.at(c.lineARLAG(i), "ARLAG of true regime " + ri).fail("ARLAG(" + ri + "," + std::to_string(s) + ")",
@@ -161,9 +163,9 @@ std::string control_error(const StudyControl& c, const StudyOptions& opt) {
     const std::string last_ar = "ARLAG(" + ri + "," + std::to_string(c.NAR(i)) + ")";
     const std::string last_ma = "MALAG(" + ri + "," + std::to_string(c.NMA(i)) + ")";
     // The d2 condition with the items it depends on (beside the one named).
-    auto d2 = [&](const std::vector<common::ItemAt>& on) {
+    auto d2 = [&](const std::vector<ItemAt>& on) {
       return "P + 1 <= NPI, Q + 1 <= NPI and 1 <= P + Q <= NPI for the d2 critical value (P, Q: last listed AR and "
-             "MA lags; " + common::items_at(on) + ")";
+             "MA lags; " + items_at(on) + ")";
     };
     if (P + 1 > c.NPI)
       p.at(c.lineARLAG(i), "ARLAG of true regime " + ri).fail(last_ar, P, d2({npi}));

@@ -41,7 +41,8 @@ TEST(ControlMessage, ItemsAtGroupTheItemsOfOneLine) {
       {{{"IARMAX", 3, 5}, {"NPLAG", 7, 5}, {"NQLAG", 7, 5}, {"MSPAN", 12LL, 1}},
        "IARMAX = 3, NPLAG = 7 and NQLAG = 7 at line 5; MSPAN = 12 at line 1"},
       // Lines apart are not merged, even when one comes back.
-      {{{"MSPAN", 12, 1}, {"NBIT1", 2, 4}, {"NK", -2, 1}}, "MSPAN = 12 at line 1; NBIT1 = 2 at line 4; NK = -2 at line 1"},
+      {{{"MSPAN", 12, 1}, {"NBIT1", 2, 4}, {"NK", -2, 1}},
+       "MSPAN = 12 at line 1; NBIT1 = 2 at line 4; NK = -2 at line 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(common::items_at(c.items), c.text);
 }

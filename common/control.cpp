@@ -25,6 +25,19 @@ std::string range_limit(std::string_view item, long long lo, std::string_view bo
 
 std::string at_line(std::string_view items, int line) { return std::string(items) + " at line " + std::to_string(line); }
 
+std::string items_at(const std::vector<ItemAt>& items) {
+  std::string s, group;  // the items before this line's group, and the group
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const bool last_of_line = i + 1 == items.size() || items[i + 1].line != items[i].line;
+    if (!group.empty()) group += last_of_line ? " and " : ", ";
+    group += items[i].name + " = " + items[i].value;
+    if (!last_of_line) continue;
+    s += (s.empty() ? "" : "; ") + at_line(group, items[i].line);
+    group.clear();
+  }
+  return s;
+}
+
 std::string control_message(std::string_view file, int line, std::string_view record, std::string_view item,
                             std::string_view value, std::string_view limit) {
   std::string m = "control file " + std::string(file) + ", line " + std::to_string(line);

@@ -20,6 +20,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/textio.hpp"
 
@@ -46,6 +48,19 @@ std::string range_limit(std::string_view item, long long lo, std::string_view bo
 // than the value checked: "NAC at line 1", "NDYP = 2, NM = 3 at line 1"; the
 // caller puts it in the limit's parentheses ("... <= NAC = 6 (NAC at line 1)").
 std::string at_line(std::string_view items, int line);
+
+// A control item that a limit depends on, as the limit's message names it.
+struct ItemAt {
+  std::string name;
+  std::string value;  // as control_value shows it
+  int line;
+  ItemAt(std::string n, long long v, int l) : name(std::move(n)), value(control_value(v)), line(l) {}
+  ItemAt(std::string n, int v, int l) : ItemAt(std::move(n), static_cast<long long>(v), l) {}
+};
+// The items with their values in the given order, those of one line
+// together, each line as at_line writes it: "NBIT1 = 2 at line 4",
+// "IARMAX = 3, NPLAG = 7 and NQLAG = 7 at line 5; MSPAN = 12 at line 1".
+std::string items_at(const std::vector<ItemAt>& items);
 
 // The message (record "" leaves the record out).
 std::string control_message(std::string_view file, int line, std::string_view record, std::string_view item,

@@ -24,10 +24,10 @@ void read_edition_control(const std::string& name, Edition ed, EditionControl& c
   if (ed == Edition::Cordavex)
     READ(u, {c.nrepl}, "nrepl");
   else
-    c.series = common::READ_FIELD(u, 72);
+    c.series = common::READ_FIELD(u, 72, "the series file's name");
   c.line(7) = common::channel_line(u);
   c.at7 = common::read_at(u);
-  c.printout = common::READ_FIELD(u, 72);
+  c.printout = common::READ_FIELD(u, 72, "the printout's name");
   c.line(8) = common::channel_line(u);
   c.at8 = common::read_at(u);
   common::CLOSE(u);

@@ -12,6 +12,8 @@
 
 namespace gasetarma {
 
+using common::items_at;
+
 namespace {
 
 int clamp_int(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
@@ -173,19 +175,6 @@ void check_estimator_records(common::ControlChecks& p, const EstimatorControl& c
   rec(4).range("IX", c.IX, common::SEED3_MIN, common::SEED3_MAX);
   rec(4).range("IY", c.IY, common::SEED3_MIN, common::SEED3_MAX);
   rec(4).range("IZ", c.IZ, common::SEED3_MIN, common::SEED3_MAX);
-}
-
-std::string items_at(const std::vector<ItemAt>& items) {
-  std::string s;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const bool last_of_line = i + 1 == items.size() || items[i + 1].line != items[i].line;
-    const bool first_of_line = i == 0 || items[i - 1].line != items[i].line;
-    if (!first_of_line) s += last_of_line ? " and " : ", ";
-    else if (i > 0) s += "; ";
-    s += items[i].name + " = " + items[i].value;
-    if (last_of_line) s += " at line " + std::to_string(items[i].line);
-  }
-  return s;
 }
 
 std::string nm_from(const EstimatorControl& c, int line_orders) {

@@ -12,8 +12,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "common/array.hpp"
 #include "common/control.hpp"
@@ -97,20 +95,6 @@ void check_estimator_records(common::ControlChecks& p, const EstimatorControl& c
 void check_estimator_rows(common::ControlChecks& p, const EstimatorControl& c, const common::IVec& line, int first);
 void check_estimator_delay(common::ControlChecks& p, const EstimatorControl& c, const common::IVec& line, int first,
                            const EstimatorLimits& lim, DelayLimit delay);
-
-// A control item that a limit depends on, as the limit's message names it.
-struct ItemAt {
-  std::string name;
-  std::string value;  // as common::control_value shows it
-  int line;
-  ItemAt(std::string n, long long v, int l) : name(std::move(n)), value(common::control_value(v)), line(l) {}
-  ItemAt(std::string n, int v, int l) : ItemAt(std::move(n), static_cast<long long>(v), l) {}
-};
-
-// The items in the given order, those of one line together:
-// "NBIT1 = 2 at line 4", "IARMAX = 3, NPLAG = 7 and NQLAG = 7 at line 5;
-// MSPAN = 12 at line 1".
-std::string items_at(const std::vector<ItemAt>& items);
 
 // NM = max(NPLAG, NQLAG) + IARMAX + 1 with the items it comes from, for a
 // limit that depends on NM ("NM = max(NPLAG, NQLAG) + IARMAX + 1 from

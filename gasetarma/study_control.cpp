@@ -9,6 +9,8 @@
 
 namespace gasetarma {
 
+using common::ItemAt;
+using common::items_at;
 
 StudyControl::StudyControl() {
   for (int i = 1; i <= MAXREG; ++i) {
@@ -61,15 +63,15 @@ void read_control(const std::string& name, StudyControl& c) {
   c.line(9) = common::channel_line(u);
   READ(u, {c.ALPHA}, "ALPHA");
   c.line(10) = common::channel_line(u);
-  c.printout = common::READ_FIELD(u, 72);
+  c.printout = common::READ_FIELD(u, 72, "the printout's name");
   c.line(11) = common::channel_line(u);
-  c.distances = common::READ_FIELD(u, 72);
+  c.distances = common::READ_FIELD(u, 72, "the distances file's name");
   c.line(12) = common::channel_line(u);
-  c.qvalues = common::READ_FIELD(u, 72);
+  c.qvalues = common::READ_FIELD(u, 72, "the Q-values file's name");
   c.line(13) = common::channel_line(u);
-  c.qqvalues = common::READ_FIELD(u, 72);
+  c.qqvalues = common::READ_FIELD(u, 72, "the QQ-values file's name");
   c.line(14) = common::channel_line(u);
-  c.fvalues = common::READ_FIELD(u, 72);
+  c.fvalues = common::READ_FIELD(u, 72, "the F-values file's name");
   c.line(15) = common::channel_line(u);
   READ(u, {c.NHK, c.NPI, c.THRE90, c.ND90}, "NHK, NPI, THRE90, ND90");
   c.line(16) = common::channel_line(u);
@@ -77,28 +79,31 @@ void read_control(const std::string& name, StudyControl& c) {
   check_count(c, c.line(16), "16", "NPI", c.NPI, 1, MAXCOEF);
   READ(u, {c.TOLER}, "TOLER");
   c.line(17) = common::channel_line(u);
+  // NPI sets the length of every coefficient record, NAR(i) and NMA(i) that
+  // of regime i's lag lists.
+  const common::ReadCount npi{"NPI", c.NPI, c.line(16)};
   for (int i = 1; i <= c.NHK; ++i) {
     const std::string reg = "(" + std::to_string(i) + ")";
-    READ(u, {range(c.PHI(i), 1, c.NPI)}, "PHI" + reg);
+    READ(u, {range(c.PHI(i), 1, c.NPI)}, "PHI" + reg, npi);
     c.linePHI(i) = common::channel_line(u);
-    READ(u, {range(c.THETA(i), 1, c.NPI)}, "THETA" + reg);
+    READ(u, {range(c.THETA(i), 1, c.NPI)}, "THETA" + reg, npi);
     c.lineTHETA(i) = common::channel_line(u);
   }
   for (int i = 1; i <= c.NHK; ++i) {
-    const std::string rec = "NAR(" + std::to_string(i) + ")";
-    READ(u, {c.NAR(i)}, rec);
+    const std::string reg = "(" + std::to_string(i) + ")";
+    const std::string nar = "NAR" + reg, nma = "NMA" + reg;
+    READ(u, {c.NAR(i)}, nar);
     c.lineNAR(i) = common::channel_line(u);
-    check_count(c, c.lineNAR(i), "NAR of true regime " + std::to_string(i), rec, c.NAR(i), 0, MAXLAG);
+    check_count(c, c.lineNAR(i), "NAR of true regime " + std::to_string(i), nar, c.NAR(i), 0, MAXLAG);
     if (c.NAR(i) > 0) {
-      READ(u, {range(c.ARLAG(i), 1, c.NAR(i))}, "ARLAG(" + std::to_string(i) + ")");
+      READ(u, {range(c.ARLAG(i), 1, c.NAR(i))}, "ARLAG" + reg, {nar, c.NAR(i), c.lineNAR(i)});
       c.lineARLAG(i) = common::channel_line(u);
     }
-    READ(u, {c.NMA(i)}, "NMA(" + std::to_string(i) + ")");
+    READ(u, {c.NMA(i)}, nma);
     c.lineNMA(i) = common::channel_line(u);
-    check_count(c, c.lineNMA(i), "NMA of true regime " + std::to_string(i), "NMA(" + std::to_string(i) + ")",
-                c.NMA(i), 0, MAXLAG);
+    check_count(c, c.lineNMA(i), "NMA of true regime " + std::to_string(i), nma, c.NMA(i), 0, MAXLAG);
     if (c.NMA(i) > 0) {
-      READ(u, {range(c.MALAG(i), 1, c.NMA(i))}, "MALAG(" + std::to_string(i) + ")");
+      READ(u, {range(c.MALAG(i), 1, c.NMA(i))}, "MALAG" + reg, {nma, c.NMA(i), c.lineNMA(i)});
       c.lineMALAG(i) = common::channel_line(u);
     }
   }

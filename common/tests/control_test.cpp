@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "testsupport/progtest.hpp"
 
@@ -24,6 +25,26 @@ TEST(ControlMessage, OneStyleWithAndWithoutRecord) {
   EXPECT_EQ(common::control_value(0.1), "0.1");
   EXPECT_EQ(common::control_value(-2.5e-20), "-2.5e-20");
   EXPECT_EQ(common::control_value(-7), "-7");
+}
+
+// The items a limit depends on, with their values: one line's items
+// together ("a, b and c at line L"), the lines apart in the given order
+// (texts written by hand).
+TEST(ControlMessage, ItemsAtGroupTheItemsOfOneLine) {
+  const struct {
+    std::vector<common::ItemAt> items;
+    const char* text;
+  } cases[] = {
+      {{}, ""},
+      {{{"NBIT1", 2, 4}}, "NBIT1 = 2 at line 4"},
+      {{{"NP", 3, 5}, {"NQ", 3, 5}}, "NP = 3 and NQ = 3 at line 5"},
+      {{{"IARMAX", 3, 5}, {"NPLAG", 7, 5}, {"NQLAG", 7, 5}, {"MSPAN", 12LL, 1}},
+       "IARMAX = 3, NPLAG = 7 and NQLAG = 7 at line 5; MSPAN = 12 at line 1"},
+      // Lines apart are not merged, even when one comes back.
+      {{{"MSPAN", 12, 1}, {"NBIT1", 2, 4}, {"NK", -2, 1}},
+       "MSPAN = 12 at line 1; NBIT1 = 2 at line 4; NK = -2 at line 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(common::items_at(c.items), c.text);
 }
 
 TEST(ControlChecks, FirstFailureIsKeptWithItsPlace) {

@@ -260,6 +260,14 @@ TEST(Messages, ACountThatAsksForMoreValuesThanItsRecordHoldsIsNamed) {
       {"yonbrik", 1, "2 1 10 100",
        "real expected for item 1 (C0), found 'yonbrik.out' at line 5 column 1 (the READ of the record at line 2 took "
        "item 2 (PHI(2)) from line 3: a value may be missing at line 2; p = 2 at line 1 asks for 2 values of PHI)"},
+      // brevolin's NPI = 8 over regime 1's seven PHI values; its NAR(1) = 2
+      // over one ARLAG value. The comment's first token ends at its comma.
+      {"brevolin", 16, "2 8 0.0 1",
+       "real expected for item 8 (PHI(1)(8)), found 'PHI(1' at line 18 column 24 (NPI = 8 at line 16 asks for 8 "
+       "values of PHI(1))"},
+      {"brevolin", 22, "2",
+       "integer expected for item 2 (ARLAG(1)(2)), found 'ARLAG(1' at line 23 column 24 (NAR(1) = 2 at line 22 asks "
+       "for 2 values of ARLAG(1))"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -274,23 +282,37 @@ TEST(Messages, ACountThatAsksForMoreValuesThanItsRecordHoldsIsNamed) {
 }
 
 // A name record missing at the end of the control file is named: gavrel's
-// series file (line 10 of the example) and rastem's output file (line 4).
+// series file (line 10 of the example), rastem's output file (line 4),
+// brevolin's QQ-values file (line 14, the file cut after the Q-values
+// file's name), duvelint's series file (line 7) and cordavex's printout
+// (line 8).
 TEST(Messages, ANameRecordMissingAtTheEndOfTheFileIsNamed) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"gavrel", "\nrun-time error F6501: READ(gavrel.txt)\n- end of file: a line of text (the series file's name) "
-                 "expected (after line 9)\n"},
-      {"rastem", "\nrun-time error F6501: READ(rastem.txt)\n- end of file: a line of text (the output file's name) "
-                 "expected (after line 3)\n"},
+  struct Case {
+    const char* program;
+    int keep;  // lines kept; 0: all but the last
+    const char* report;
   };
-  for (const auto& [program, report] : cases) {
-    SCOPED_TRACE(program);
-    auto lines = lines_of(example_control(program));
-    lines.pop_back();
-    const std::string dir = folder_for(program, joined(lines), "name-eof");
+  const Case cases[] = {
+      {"gavrel", 0, "\nrun-time error F6501: READ(gavrel.txt)\n- end of file: a line of text (the series file's name) "
+                    "expected (after line 9)\n"},
+      {"rastem", 0, "\nrun-time error F6501: READ(rastem.txt)\n- end of file: a line of text (the output file's name) "
+                    "expected (after line 3)\n"},
+      {"brevolin", 13, "\nrun-time error F6501: READ(brevolin.txt)\n- end of file: a line of text (the QQ-values "
+                       "file's name) expected (after line 13)\n"},
+      {"duvelint", 6, "\nrun-time error F6501: READ(duvelint.txt)\n- end of file: a line of text (the series file's "
+                      "name) expected (after line 6)\n"},
+      {"cordavex", 0, "\nrun-time error F6501: READ(cordavex.txt)\n- end of file: a line of text (the printout's "
+                      "name) expected (after line 7)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    auto lines = lines_of(example_control(c.program));
+    lines.resize(c.keep > 0 ? static_cast<std::size_t>(c.keep) : lines.size() - 1);
+    const std::string dir = folder_for(c.program, joined(lines), "name-eof");
     const auto before = snapshot(dir);
-    const auto r = run_in(dir, program);
+    const auto r = run_in(dir, c.program);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, report);
+    EXPECT_EQ(r.err, c.report);
     EXPECT_EQ(snapshot(dir), before);
   }
 }

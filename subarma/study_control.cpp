@@ -62,7 +62,7 @@ void read_control(const std::string& name, PlimvetControl& c) {
       fail(c, 1, "N", control_value(c.N),
            "N * " + control_value(fitted) + " <= 10000, N <= " + control_value(WORKCAP / fitted) +
                " (derivative matrix of the fit: N times MP + MQ + 1" + (c.IXTRA != 0 ? " + 1" : "") +
-               " parameters; IXTRA = " + control_value(c.IXTRA) + " at line " + control_value(c.line(4)) + ")");
+               " parameters; " + common::items_at({{"IXTRA", c.IXTRA, c.line(4)}}) + ")");
   }
   if (c.IXTRA != 0) {
     READ(u, {c.XTRA}, "XTRA");

@@ -65,8 +65,7 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
   if (marquent && c.MHM + c.iconst() > MAXTWOSIDED)
     common::reject_control(common::channel_name(u), line1, "1", "MHM", common::control_value(c.MHM),
                            "MHM <= " + num(MAXTWOSIDED - c.iconst()) + " (" +
-                               num(MAXTWOSIDED) + " coefficients with the intercept; ICFLAG = " + num(c.ICFLAG) +
-                               " at line " + num(line2) + ")");
+                               num(MAXTWOSIDED) + " coefficients with the intercept; " + common::items_at({{"ICFLAG", c.ICFLAG, line2}}) + ")");
 
   // record 3
   READ(u, {c.MCIT, c.NSCART, c.IMODEL, c.VARE, c.NREGP1, c.NOPXA}, "MCIT, NSCART, IMODEL, VARE, NREGP1, NOPXA");

@@ -41,8 +41,8 @@ void check_probabilities(int nl, double p2, double p1) {
   if (!(p2 <= most && nl * p2 / 2 < 2147483648.0))
     common::reject_real(CONTROL, "", "p2", p2,
                         "p2 < 2**32/nl = " + common::control_value(most) +
-                            " (NCROSS = INT(nl*p2/2) crossover pairs <= 2147483647; nl = " + std::to_string(nl) +
-                            " at line " + std::to_string(common::channel_line(CONTROL)) + ")");
+                            " (NCROSS = INT(nl*p2/2) crossover pairs <= 2147483647; " +
+                            common::items_at({{"nl", nl, common::channel_line(CONTROL)}}) + ")");
   if (!(p1 >= 0.0)) common::reject_real(CONTROL, "", "p1", p1, "p1 >= 0");
 }
 

@@ -64,6 +64,14 @@ void check_range(int unit, std::string_view record, std::string_view item, long 
   if (value < lo || value > hi) reject(unit, record, item, value, range_limit(item, lo, hi));
 }
 
+void check_bound(int unit, std::string_view record, std::string_view item, long long value, long long lo,
+                 std::string_view bound, long long hi, std::string_view note) {
+  if (value >= lo && value <= hi) return;
+  std::string limit = range_limit(item, lo, bound, hi);
+  if (!note.empty()) limit += " (" + std::string(note) + ")";
+  reject(unit, record, item, value, limit);
+}
+
 void check_min(int unit, std::string_view record, std::string_view item, long long value, long long lo) {
   if (value < lo) reject(unit, record, item, value, min_limit(item, lo));
 }

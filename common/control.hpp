@@ -85,6 +85,11 @@ void check_range(int unit, std::string_view record, std::string_view item, long 
 inline void check_range(int unit, std::string_view item, long long value, long long lo, long long hi) {
   check_range(unit, "", item, value, lo, hi);
 }
+// lo <= value <= hi with hi set by other items (`bound`, their expression),
+// else the report with range_limit(item, lo, bound, hi), then " (note)" when
+// `note` is given (where those items were read, why the limit holds).
+void check_bound(int unit, std::string_view record, std::string_view item, long long value, long long lo,
+                 std::string_view bound, long long hi, std::string_view note = {});
 // value >= lo, else the report with min_limit(item, lo).
 void check_min(int unit, std::string_view record, std::string_view item, long long value, long long lo);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -71,11 +72,7 @@ std::size_t whole_part(const char* p, std::size_t n) noexcept {
 }
 
 // Line ends in [p, p+n). Signal-safe.
-long long line_ends(const char* p, std::size_t n) noexcept {
-  long long k = 0;
-  for (std::size_t i = 0; i < n; ++i) k += p[i] == '\n' ? 1 : 0;
-  return k;
-}
+long long line_ends(const char* p, std::size_t n) noexcept { return std::count(p, p + n, '\n'); }
 
 // Empties the records held by `ch`. Signal-safe.
 void drop_held(Channel& ch) noexcept {

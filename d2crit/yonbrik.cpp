@@ -18,7 +18,7 @@ constexpr int PRINT_UNIT = 6;
 void check_item(const char* item, int value, int lo, int hi) { common::check_range(CONTROL_UNIT, "1", item, value, lo, hi); }
 // The same with the upper limit set by other items of record 1 (`bound`).
 void check_item(const char* item, int value, int lo, const std::string& bound, int hi) {
-  if (value < lo || value > hi) common::reject(CONTROL_UNIT, "1", item, value, common::range_limit(item, lo, bound, hi));
+  common::check_bound(CONTROL_UNIT, "1", item, value, lo, bound, hi);
 }
 
 void YONBRIK() {

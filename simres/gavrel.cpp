@@ -48,8 +48,7 @@ void GAVREL() {
   common::check_range(CONTROL_UNIT, "1", "NAC", NAC, 0, MAXAC);
   if (NAC >= NOB)  // the Q statistic at lag NOB would divide by N - k = 0
     common::reject(CONTROL_UNIT, "1", "NAC", NAC, "NAC <= NOB - 1 = " + std::to_string(NOB - 1));
-  if (ND < 0 || ND > NOB - 1)
-    common::reject(CONTROL_UNIT, "1", "ND", ND, common::range_limit("ND", 0, "NOB - 1", NOB - 1));
+  common::check_bound(CONTROL_UNIT, "1", "ND", ND, 0, "NOB - 1", NOB - 1);
   common::check_range(CONTROL_UNIT, "1", "NK", NK, 1, MAXK);
   common::check_range(CONTROL_UNIT, "1", "NP", NP, 0, MAXORD);
   common::check_range(CONTROL_UNIT, "1", "NQ", NQ, 0, MAXORD);

@@ -31,8 +31,7 @@ void check(const std::string& record, const std::string& name, long long v, long
 // hi (note)".
 void check_bound(const std::string& record, const std::string& name, long long v, long long lo,
                  const std::string& bound, long long hi, const std::string& note = "") {
-  if (v >= lo && v <= hi) return;
-  common::reject(U, record, name, v, common::range_limit(name, lo, bound, hi) + (note.empty() ? "" : " (" + note + ")"));
+  common::check_bound(U, record, name, v, lo, bound, hi, note);
 }
 
 // An item of record 1 that leaves no value of a listed model's `item`

@@ -18,11 +18,8 @@ using common::reject_real;
 // innovations), two true regimes, NOPXA a multiple of 2 in `min_nopxa`..62.
 inline void check_true_model(int unit, std::string_view record, int NOB, int nob_line, int NSCART, double VARE,
                              int NREGP1, int NOPXA, int maxseries, int min_nopxa) {
-  const long long room = static_cast<long long>(maxseries) - NOB;
-  if (NSCART < 0 || NSCART > room)
-    common::reject(unit, record, "NSCART", NSCART,
-                   common::range_limit("NSCART", 0, std::to_string(maxseries) + " - NOB", room) + " (" +
-                       common::at_line("NOB", nob_line) + ")");
+  common::check_bound(unit, record, "NSCART", NSCART, 0, std::to_string(maxseries) + " - NOB",
+                      static_cast<long long>(maxseries) - NOB, common::at_line("NOB", nob_line));
   if (!(VARE >= 0.0)) reject_real(unit, record, "VARE", VARE, "VARE >= 0");
   if (NREGP1 != 3) common::reject(unit, record, "NREGP1", NREGP1, "NREGP1 = 3 (the study simulates two true regimes)");
   common::check_range(unit, record, "NOPXA", NOPXA, min_nopxa, 2 * MAXCOEF);

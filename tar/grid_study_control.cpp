@@ -92,11 +92,8 @@ void read_grid_control(const std::string& name, bool marquent, GridControl& c) {
   READ(u, {c.NHHQ}, "NHHQ");
   check_range(u, "7", "NHHQ", c.NHHQ, 0, MAXNHHQ);
   READ(u, {range(c.LAGQ, 1, c.NHHQ)}, "LAGQ", {"NHHQ", c.NHHQ, common::channel_line(u)});
-  for (int p = 1; p <= c.NHHQ; ++p) {
-    const std::string item = "LAGQ(" + num(p) + ")";
-    if (c.LAGQ(p) < 1 || c.LAGQ(p) > c.NAC)
-      reject(u, "8", item, c.LAGQ(p), common::range_limit(item, 1, "NAC", c.NAC) + " (" + common::at_line("NAC", line1) + ")");
-  }
+  for (int p = 1; p <= c.NHHQ; ++p)
+    common::check_bound(u, "8", "LAGQ(" + num(p) + ")", c.LAGQ(p), 1, "NAC", c.NAC, common::at_line("NAC", line1));
 
   // records 9 .. 12
   READ(u, {range(c.D2CRIT, 1, c.NK)}, "D2CRIT", {"NK", c.NK, line1});

@@ -90,7 +90,7 @@ void read_control(Run& r) {
   common::check_range(CONTROL, "NAC", r.NAC, 0, MAXAC);
   common::check_range(CONTROL, "NP", r.NP, 1, tar::MAXORDER);
   common::check_range(CONTROL, "NK", r.NK, 2, tar::MAXREG);
-  if (r.ND < 1 || r.ND > r.NOB) common::reject(CONTROL, "ND", r.ND, common::range_limit("ND", 1, "NOB", r.NOB));
+  common::check_bound(CONTROL, "", "ND", r.ND, 1, "NOB", r.NOB);
   check_room(r.NOB, r.mspan, r.ND, r.NP);
   int iseme = 0;
   common::READ(CONTROL, {r.nl, r.p2, r.p1, r.maxit, iseme}, "nl, p2, p1, maxit, iseme");

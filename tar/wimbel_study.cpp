@@ -28,25 +28,20 @@ using common::WRITE;
 namespace {
 std::string num(long v) { return std::to_string(v); }
 
-// x - y and x / y with the traps held: an infinity where the result
-// overflows. The operands and the result pass through volatiles, so that the
-// arithmetic stays between holding the traps and arming them again.
-double held_sub(double x, double y) {
+// op(x, y) with the traps held: an infinity where the result overflows. The
+// operands and the result pass through volatiles, so that the arithmetic
+// stays between holding the traps and arming them again.
+template <class Op>
+double held(double x, double y, Op op) {
   std::fenv_t env;
   std::feholdexcept(&env);
   volatile double vx = x, vy = y;
-  volatile double r = vx - vy;
+  volatile double r = op(vx, vy);
   std::fesetenv(&env);
   return r;
 }
-double held_div(double x, double y) {
-  std::fenv_t env;
-  std::feholdexcept(&env);
-  volatile double vx = x, vy = y;
-  volatile double r = vx / vy;
-  std::fesetenv(&env);
-  return r;
-}
+double held_sub(double x, double y) { return held(x, y, [](double a, double b) { return a - b; }); }
+double held_div(double x, double y) { return held(x, y, [](double a, double b) { return a / b; }); }
 
 // NGRID = NINT((RXA(NREGP1) - RXA(1))/passo) + 1 in 1..MAXNGRID, worked out
 // without a trap, blaming what causes a grid outside it: RXA (its record,
